@@ -1,0 +1,156 @@
+#pragma once
+// GData: the one central state object of the screener (global g_pData).
+// It holds the person under test, the refraction result and the verdict, the
+// working copies of the settings, the capture state and the camera, encoder
+// and AVI handles, the encoded-frame queue, the Wi-Fi lists and the latest
+// readings. Its operations live in one source file per subject; this header
+// is the one place where its members are listed.
+//
+// Threads: integers and flags that cross threads are atomic. The Wi-Fi lists,
+// the connected SSID, the saved SSIDs and the new-version descriptor are
+// written by DeviceThread and read by the GUI thread: they are only reached
+// through the locked accessors below, which copy.
+
+#include <QDate>
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/capturestate.h"
+#include "core/osalqueue.h"
+
+class QApplication;
+class common;
+class CamCfg;
+class V4l2Device;
+class cedarxutil;
+struct AviOutput;
+
+enum class Sex : bool { Female = false, Male = true };
+
+class GData : public QObject {
+    Q_OBJECT
+
+public:
+    explicit GData(QObject* parent = nullptr);
+    ~GData() override;
+
+    // --- start-up -----------------------------------------------------------
+    void Init(QApplication* app);
+    void InitData();
+    void InitCommonAndConfig();
+    void InitConfigParameter();
+
+    // Operations of the other subjects are declared in the blocks below, each
+    // block kept by the source file named in its heading.
+
+    // --- camera restart budget and calibration (core/calibration.cpp) -------
+    // --- referral (core/referral.cpp) ---------------------------------------
+    // --- history (core/history.cpp) -----------------------------------------
+    // --- power and screen (core/power.cpp) ----------------------------------
+    // --- encoded-frame queue (core/gdata_queue.cpp) -------------------------
+    // --- camera, AVI, LED, preview (core/gdata_capture.cpp) -----------------
+    // --- tilt and distance (core/gdata_sensors.cpp) -------------------------
+    // --- Wi-Fi (services/gdata_wifi.cpp) ------------------------------------
+    // --- upload (services/gdata_upload.cpp) ---------------------------------
+    // --- time (services/gdata_time.cpp) -------------------------------------
+    // --- firmware update (services/gdata_update.cpp) ------------------------
+    // --- printing (services/gdata_print.cpp) --------------------------------
+    // --- mail (services/gdata_mail.cpp) -------------------------------------
+
+    // --- members, in declared order -------------------------------------------
+    QApplication* m_pApp = nullptr;
+    common* m_pCommon = nullptr;
+    CamCfg* m_pCamCfg = nullptr;
+    int m_nExposure = 0;
+    int m_nGain = 0;
+    int m_nSharpnessSetting = 0;
+    int m_nLedLoop = 0;
+    int m_nSpare = 0;
+    std::atomic<int> m_nBrightness{0};
+    std::atomic<int> m_nSharpness{0};
+    QString m_strTimeZone;
+    int m_nScreenOffMinutes = 0;
+    int m_nShutdownMinutes = 0;
+    V4l2Device* m_pV4l2Device = nullptr;
+    std::atomic<bool> m_bFlashOn{false};
+    bool m_bCameraOpened = false;
+    int m_nCaptureWidth = 1920;
+    int m_nCaptureHeight = 1080;
+    int m_nEncodeWidth = 1920;
+    int m_nEncodeHeight = 1080;
+    int m_nPreviewWidth = 880;
+    int m_nPreviewHeight = 330;
+    QString m_strPhotoResult;
+    QString m_strOsSph;
+    QString m_strOdSph;
+    QString m_strOsCyl;
+    QString m_strOdCyl;
+    QString m_strPd;
+    QString m_strOsAxis;
+    QString m_strOdAxis;
+    QString m_strScreeningResult;
+    unsigned char* m_pFrameVir = nullptr;
+    unsigned char* m_pPreviewBuffer = nullptr;
+    unsigned char* m_pPreviewCrop = nullptr;
+    int m_nH264Width = 1920;
+    int m_nH264Height = 1080;
+    unsigned char* m_pH264Buffer = nullptr;
+    int m_nH264Size = 0;
+    bool m_bH264KeyFrame = false;
+    cedarxutil* m_pCedarxUtil = nullptr;
+    AviOutput* m_pAviFile = nullptr;
+    int m_nFrameLength = 0;
+    int m_nBatteryLevel = 5;
+    QString m_strUserName;
+    bool m_bMale = true;
+    QDate m_dateBirthday;
+    QDateTime m_dateTimeTest;
+    int m_nReferralCriterion = 0;
+    int m_nRegion = 0;
+    std::atomic<bool> m_bTimeSynced{false};
+    bool m_bVersionChecked = false;
+    QString m_strVersion = QStringLiteral("v2.7.1-T");
+    QString m_strNewVerFile;
+    std::atomic<int> m_nNewVerSize{0};
+    QString m_strNewVerMD5;
+    std::atomic<bool> m_bWifiRefresh{false};
+    QString m_strLastSsid;
+    QString m_strLastBssid;
+    uint32_t m_pFramePhy = 0;
+    int m_nFrameMark = 0;
+    std::atomic<int> m_nCaptureState{static_cast<int>(CaptureState::Idle)};
+    std::atomic<bool> m_bPreviewFree{false};
+    OsalQueue m_queueH264{}; // created with capacity 30 by the constructor
+    EncodedFrame* m_pEncodedFrame = nullptr;
+    QStringList m_listScanFlags;
+    QStringList m_listScanSignal;
+    QStringList m_listScanSsid;
+    QString m_strConnectedSsid;
+    std::atomic<int> m_nRssi{0};
+    QStringList m_listSavedSsid;
+    std::atomic<int> m_nRecordStartTime{0};
+    std::atomic<int> m_nDistance{0};
+    std::atomic<int> m_nPitch{0};
+    bool m_bRangingReady = false;
+    int m_nRangingDev = -1;
+    QString m_strReportTo;
+    QString m_strReportHtml;
+    QString m_strVersionList;
+    bool m_bAutoStart = false;
+    std::atomic<int> m_nAutoStartCount{0};
+    std::atomic<int> m_nPitchOffset{0};
+    std::atomic<int> m_nDistanceOffset{0};
+    int m_nScreenOn = 1;
+
+    // Guards the lists and texts that DeviceThread writes and the GUI reads
+    // (scan lists, connected and saved SSIDs, the new-version descriptor).
+    mutable QMutex m_sharedLock;
+};
+
+extern GData* g_pData;

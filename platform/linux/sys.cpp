@@ -1,0 +1,46 @@
+// The device board: plain Linux system calls.
+#include "platform/sys.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace plat {
+
+int open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int close(int fd) { return ::close(fd); }
+int ioctl(int fd, unsigned long request, void* arg) { return ::ioctl(fd, request, arg); }
+ssize_t read(int fd, void* buf, size_t count) { return ::read(fd, buf, count); }
+ssize_t write(int fd, const void* buf, size_t count) { return ::write(fd, buf, count); }
+ssize_t pread(int fd, void* buf, size_t count, off_t offset)
+{
+    return ::pread(fd, buf, count, offset);
+}
+void* mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    return ::mmap(addr, length, prot, flags, fd, offset);
+}
+int munmap(void* addr, size_t length) { return ::munmap(addr, length); }
+int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, struct timeval* timeout)
+{
+    return ::select(nfds, readfds, writefds, exceptfds, timeout);
+}
+
+std::string hostPath(const std::string& devicePath) { return devicePath; }
+
+std::string appDir()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) {
+        return ".";
+    }
+    std::string exe(buf, static_cast<size_t>(n));
+    const auto slash = exe.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+} // namespace plat

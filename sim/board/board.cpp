@@ -1,0 +1,81 @@
+#include "board.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace sim {
+namespace {
+
+void makeDirs(const std::string& path)
+{
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos == path.size() || path[pos] == '/') {
+            ::mkdir(path.substr(0, pos).c_str(), 0755);
+        }
+    }
+}
+
+std::string trimmed(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) {
+        return {};
+    }
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+const std::string& root()
+{
+    static const std::string dir = [] {
+        const char* env = std::getenv("VORNAK_ROOT");
+        std::string d = env && *env ? env : "build/board";
+        while (d.size() > 1 && d.back() == '/') {
+            d.pop_back();
+        }
+        makeDirs(d + "/sim");
+        makeDirs(d + "/tmp");
+        makeDirs(d + "/app");
+        makeDirs(d + "/root");
+        return d;
+    }();
+    return dir;
+}
+
+std::string underRoot(const std::string& devicePath)
+{
+    if (devicePath.empty() || devicePath[0] != '/') {
+        return devicePath;
+    }
+    return root() + devicePath;
+}
+
+std::string steeringPath(const std::string& name) { return root() + "/sim/" + name; }
+
+void logEvent(const std::string& line)
+{
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::ofstream out(steeringPath("events"), std::ios::app);
+    out << line << '\n';
+}
+
+bool faultActive(const std::string& name)
+{
+    std::ifstream in(steeringPath("faults"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (trimmed(line) == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace sim
