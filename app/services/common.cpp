@@ -1,0 +1,192 @@
+#include "services/common.h"
+
+#include "services/blockinghttp.h"
+#include "services/traceredact.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkInterface>
+#include <QTime>
+#include <QUrl>
+
+namespace {
+
+int traceLine(const char* tag, const QString& text)
+{
+    const QByteArray time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toLocal8Bit();
+    qDebug("[%s] %s %s", tag, time.constData(), text.toLocal8Bit().constData());
+    return 1;
+}
+
+QString flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The trace lines after a settled or timed-out request, shared by every
+// operation; returns the body on success, "" otherwise.
+QString settle(const QString& stem, const HttpOutcome& outcome)
+{
+    common::saveCHK2File(stem + QStringLiteral(" ++ 1"));
+    if (outcome.timedOut) {
+        common::saveCHK2File(QStringLiteral("[R] F"));
+    } else {
+        common::saveCHK2File(
+            QStringLiteral("[R] C [%1] R [%2]").arg(outcome.status).arg(outcome.errorCode));
+        if (outcome.ok()) {
+            const QString body = QString::fromUtf8(outcome.body);
+            common::saveCHK2File(QStringLiteral("[R] P [") + body + QStringLiteral("]"));
+            return body;
+        }
+    }
+    common::saveCHK2File(stem + QStringLiteral(" --"));
+    return {};
+}
+
+} // namespace
+
+common::common(QObject* parent) : QObject(parent) {}
+
+common::~common() = default;
+
+int common::saveLOG2File(const QString& text)
+{
+    return traceLine("LOG", text);
+}
+int common::saveCHK2File(const QString& text)
+{
+    return traceLine("CHK", text);
+}
+int common::saveSCL2File(const QString& text)
+{
+    return traceLine("SCL", text);
+}
+
+QString common::Unicode2Txt(const QString& escaped)
+{
+    QString out;
+    const QStringList pieces = escaped.split(QStringLiteral("\\u"), Qt::KeepEmptyParts);
+    for (int i = 1; i < pieces.size(); ++i) {
+        if (pieces[i].size() == 4) {
+            bool ok = false;
+            const ushort unit = pieces[i].toUShort(&ok, 16);
+            out.append(QChar(ok ? unit : 0));
+        }
+    }
+    return out;
+}
+
+QString common::macAddressOf(const QList<Interface>& interfaces)
+{
+    int i = 0;
+    for (const Interface& itf : interfaces) {
+        const QString hw = itf.hardwareAddress.toUpper();
+        saveLOG2File(QStringLiteral("GetETNetMACAddress ==1== [%1] [%2] [%3] [%4] [%5] [%6]")
+                         .arg(itf.name)
+                         .arg(i)
+                         .arg(hw, flag(itf.up), flag(itf.running), flag(itf.loopback)));
+        if (itf.up && !itf.loopback) {
+            return hw;
+        }
+        ++i;
+    }
+    return {};
+}
+
+QString common::GetETNetMACAddress()
+{
+    // Touched on the GUI thread only.
+    static QString strMacAddr;
+    if (!strMacAddr.isEmpty()) {
+        return strMacAddr;
+    }
+    saveLOG2File(QStringLiteral("GetETNetMACAddress ++"));
+    QList<Interface> list;
+    for (const QNetworkInterface& itf : QNetworkInterface::allInterfaces()) {
+        const auto flags = itf.flags();
+        list.append({itf.name(), itf.hardwareAddress(), flags.testFlag(QNetworkInterface::IsUp),
+                     flags.testFlag(QNetworkInterface::IsRunning),
+                     flags.testFlag(QNetworkInterface::IsLoopBack)});
+    }
+    strMacAddr = macAddressOf(list);
+    saveLOG2File(QStringLiteral("GetETNetMACAddress -- [") + strMacAddr + QStringLiteral("]"));
+    return strMacAddr;
+}
+
+QString common::postBody(const QString& url, const QByteArray& body, int seconds,
+                         const QByteArray& contentType)
+{
+    saveCHK2File(QStringLiteral("httpPostRequest ++ [S] [%1] [%2] [%3] ==1==")
+                     .arg(url, redactFormSecrets(body))
+                     .arg(body.size()));
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    const HttpOutcome outcome =
+        BlockingHttp::run(BlockingHttp::Method::Post, request, body, seconds, this);
+    return settle(QStringLiteral("httpPostRequest"), outcome);
+}
+
+QString common::httpPostRequest(const QString& url, const QByteArray& body, int seconds)
+{
+    return postBody(url, body, seconds, "application/x-www-form-urlencoded");
+}
+
+QString common::httpPostJsonRequest(const QString& url, const QByteArray& body, int seconds)
+{
+    return postBody(url, body, seconds, "application/json");
+}
+
+QString common::httpGetRequest(const QString& url, int seconds)
+{
+    saveCHK2File(QStringLiteral("httpGetRequest ++ [S] ==1== [") + url + QStringLiteral("]"));
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    const HttpOutcome outcome =
+        BlockingHttp::run(BlockingHttp::Method::Get, request, {}, seconds, this);
+    return settle(QStringLiteral("httpGetRequest"), outcome);
+}
+
+QString common::httpPostRequestWithFile(const QString& url, int seconds,
+                                        QMap<QString, QString>& fields, const QString& fileField,
+                                        const QString& filePath)
+{
+    const QString stem = QStringLiteral("httpPostRequestWithFile");
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QNetworkRequest request{QUrl(url)};
+    saveCHK2File(QStringLiteral("%1 ++ [S] ==1== [%2] [%3]").arg(stem, url).arg(seconds));
+
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
+        part.setBody(it.value().toUtf8());
+        multipart->append(part);
+        saveCHK2File(QStringLiteral("%1 ++ [S] ==2== [%2] [%3]").arg(stem, it.key(), it.value()));
+    }
+
+    saveCHK2File(QStringLiteral("%1 ++ [S] ==3== [%2] [%3]").arg(stem, fileField, filePath));
+    auto* file = new QFile(filePath, multipart);
+    const bool opened = file->open(QIODevice::ReadOnly);
+    saveCHK2File(QStringLiteral("%1 ++ [S] ==4== [%2]").arg(stem).arg(opened ? file->size() : 0));
+    if (!opened) {
+        // Posting a request without its video would only earn a misleading
+        // answer; the upload fails here.
+        saveCHK2File(QStringLiteral("%1 cannot open [%2]").arg(stem, filePath));
+        delete multipart;
+        saveCHK2File(stem + QStringLiteral(" --"));
+        return {};
+    }
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader, "video/mpeg");
+    filePart.setHeader(
+        QNetworkRequest::ContentDispositionHeader,
+        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(fileField, filePath));
+    filePart.setBodyDevice(file);
+    multipart->append(filePart);
+
+    const HttpOutcome outcome = BlockingHttp::runMultipart(request, multipart, file, seconds, this);
+    return settle(stem, outcome);
+}
