@@ -1,0 +1,84 @@
+#pragma once
+// CmdUtil: the program's one gateway to outside programs: wpa_cli on wlan0,
+// the DHCP client, poweroff and reboot, and the outside mailer. Every call
+// starts its own process, blocks until it exits and returns what it wrote to
+// standard output. Programs get their arguments apart, never through a shell.
+// The instance holds no mutable state, so the GUI thread and DeviceThread may
+// use it at the same time.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class CmdUtil : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CmdUtil(QObject* parent = nullptr);
+    ~CmdUtil() override;
+
+    // Runs a fixed command line (split at blanks; no user text) and returns
+    // its standard output, or an empty text when it cannot be started.
+    QString sendCommand(const QString& commandLine) const;
+    // The same with the program and its arguments given apart.
+    QString sendCommand(const QString& program, QStringList& arguments) const;
+    // wpa_cli with the given arguments; at most the first 128 bytes of its
+    // standard output, read as Latin-1; empty when it cannot be started or
+    // writes nothing.
+    QString sendCommand2(const QStringList& arguments) const;
+
+    QString poweroff() const;
+    QString reboot() const;
+
+    QString wireless_scan() const;
+    QString wireless_scanresult() const;
+    QString wireless_listnetwork() const;
+    QString wireless_addnetwork() const;
+    QString wireless_setssid(int id, const QString& ssid) const;
+    QString wireless_setpsk(int id, const QString& passphrase) const;
+    QString wireless_setkeymgmt(int id, const QString& mode) const;
+    QString wireless_setpriority(int id, int priority) const;
+    QString wireless_enablenetwork(int id) const;
+    QString wireless_enableallnetwork() const;
+    QString wireless_disablenetwork(int id) const;
+    QString wireless_removenetwork(int id) const;
+    QString wireless_saveconfig() const;
+    QString wireless_reconfigure() const;
+    QString wireless_getstatus() const;
+    QString wireless_getRSSI() const;
+    QString wireless_udhcpnetwork() const;
+    // Priority 10 for this network and 1 for every other saved one, all
+    // enabled, the configuration saved; the save's answer.
+    QString wireless_selectnetwork(int id) const;
+    // Whether wpa_supplicant reports the association as completed.
+    bool wireless_is_connected() const;
+
+    // Largest answer sendCommand2 returns, in bytes.
+    static constexpr int kShortAnswerBytes = 128;
+
+private:
+    QString setNetworkValue(int id, const char* key, const QString& value) const;
+
+    const QString m_strPoweroff;
+    const QString m_strReboot;
+    const QString m_strScan;
+    const QString m_strScanResult;
+    const QString m_strListNetwork;
+    const QString m_strAddNetwork;
+    const QString m_strSetSsid;
+    const QString m_strSetPsk;
+    const QString m_strSetKeyMgmt;
+    const QString m_strSetPriority;
+    const QString m_strEnableNetwork;
+    const QString m_strDisableNetwork;
+    const QString m_strRemoveNetwork;
+    const QString m_strSaveConfig;
+    // The "reconfigure" step saves wpa_supplicant's configuration: it is the
+    // save_config line on purpose.
+    const QString m_strReconfigure;
+    const QString m_strStatus;
+    const QString m_strSignalPoll;
+    static constexpr const char* m_szUdhcpc = "udhcpc -i wlan0 -q";
+};
+
+extern CmdUtil* g_pCmdUtil;

@@ -1,0 +1,236 @@
+// The command runner and the network changes on the simulated board: a spy
+// in place of wpa_cli shows what reaches the program, the wpa_cli stand-in
+// answers as wpa_supplicant does.
+#include "services/cmdutil.h"
+#include "services/wifinetworkchanges.h"
+#include "services/wpatables.h"
+
+#include "boardfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kFastPollMs = 5;
+
+// Two access points: a WPA2 one and an open one.
+const char* const kTwoNetworks =
+    "02:00:00:00:0a:01\t2437\t-45\t[WPA2-PSK-CCMP][ESS]\tWard 3\tcorrect horse\n"
+    "02:00:00:00:0a:02\t2412\t-60\t[ESS]\t100% Free\n";
+
+class SpyTest : public ::testing::Test {
+protected:
+    void SetUp() override { board.useWpaSpy(); }
+    BoardFixture board;
+    CmdUtil cmd;
+};
+
+TEST_F(SpyTest, UserTextReachesWpaCliAsOneQuotedArgument)
+{
+    const QString ssid = QString::fromUtf8("a b\"c;d $(reboot) `id` café");
+    EXPECT_EQ(cmd.wireless_setssid(7, ssid), "OK\n");
+    EXPECT_EQ(cmd.wireless_setpsk(7, "pass word;$HOME"), "OK\n");
+    const QStringList calls = board.spyCalls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0], QString::fromUtf8("[-i][wlan0][set_network][7][ssid][\"a b\"c;d $(reboot) "
+                                          "`id` café\"]"));
+    EXPECT_EQ(calls[1], "[-i][wlan0][set_network][7][psk][\"pass word;$HOME\"]");
+    EXPECT_TRUE(board.events().isEmpty()); // nothing else ran
+}
+
+TEST_F(SpyTest, KeyManagementRunsOnlyForTheThreeModes)
+{
+    for (const char* mode : {"WPA-PSK", "none", "", "NONE "}) {
+        EXPECT_EQ(cmd.wireless_setkeymgmt(3, mode), "") << mode;
+    }
+    EXPECT_TRUE(board.spyCalls().isEmpty());
+    cmd.wireless_setkeymgmt(3, "NONE");
+    cmd.wireless_setkeymgmt(3, "WPA2_PSK");
+    EXPECT_EQ(board.spyCalls(), (QStringList{"[-i][wlan0][set_network][3][key_mgmt][NONE]",
+                                             "[-i][wlan0][set_network][3][key_mgmt][WPA2_PSK]"}));
+}
+
+TEST_F(SpyTest, ShortAnswerIsCutAt128Bytes)
+{
+    const std::string exact(CmdUtil::kShortAnswerBytes, 'a');
+    board.setSpyAnswer("set_network", exact);
+    EXPECT_EQ(cmd.wireless_setssid(1, "x").toStdString(), exact);
+    board.setSpyAnswer("set_network", exact + "bcd\n" + std::string(100000, 'z'));
+    EXPECT_EQ(cmd.wireless_setssid(1, "x").toStdString(), exact);
+    board.setSpyAnswer("set_network", "");
+    EXPECT_EQ(cmd.wireless_setssid(1, "x"), "");
+}
+
+TEST_F(SpyTest, SelectGivesTheChosenNetworkPriorityTenAndSaves)
+{
+    board.setSpyAnswer("list_network", "network id / ssid / bssid / flags\n"
+                                       "0\tA\tany\t\n"
+                                       " 4 \tB\tany\t[CURRENT]\n"
+                                       "5\ttwo fields\n"
+                                       "\n");
+    EXPECT_TRUE(wpa::isOk(cmd.wireless_selectnetwork(4)));
+    EXPECT_EQ(board.spyCalls(), (QStringList{
+                                    "[-i][wlan0][list_network]",
+                                    "[-i][wlan0][set_network][0][priority][1]",
+                                    "[-i][wlan0][set_network][4][priority][10]",
+                                    "[-i][wlan0][enable_network][all]",
+                                    "[-i][wlan0][save_config]",
+                                }));
+}
+
+TEST_F(SpyTest, SelectOnAnEmptyListStillEnablesAndSaves)
+{
+    board.setSpyAnswer("list_network", "network id / ssid / bssid / flags\n");
+    board.setSpyAnswer("save_config", "FAIL\n");
+    EXPECT_EQ(cmd.wireless_selectnetwork(0), "FAIL\n");
+    EXPECT_EQ(board.spyCalls(),
+              (QStringList{"[-i][wlan0][list_network]", "[-i][wlan0][enable_network][all]",
+                           "[-i][wlan0][save_config]"}));
+}
+
+TEST_F(SpyTest, ConnectedOnlyWhenTheStateLineSaysSo)
+{
+    board.setSpyAnswer("status", "bssid=02:00:00:00:0a:01\nssid=Ward 3\nwpa_state=COMPLETED\n");
+    EXPECT_TRUE(cmd.wireless_is_connected());
+    board.setSpyAnswer("status", "ssid=wpa_state=COMPLETED\nwpa_state=SCANNING\n");
+    EXPECT_FALSE(cmd.wireless_is_connected());
+    board.setSpyAnswer("status", "");
+    EXPECT_FALSE(cmd.wireless_is_connected());
+}
+
+TEST_F(SpyTest, AnAddThatGetsNoIdTouchesNoOtherNetwork)
+{
+    board.setSpyAnswer("list_network", "network id / ssid / bssid / flags\n0\tHome\tany\t\n");
+    board.setSpyAnswer("add_network", "FAIL\n");
+    EXPECT_EQ(WifiNetworkChanges(cmd, kFastPollMs).add("Other", "secret99"),
+              WifiNetworkChanges::AddResult::Failed);
+    EXPECT_EQ(board.spyCalls(),
+              (QStringList{"[-i][wlan0][list_network]", "[-i][wlan0][add_network]"}));
+}
+
+TEST(CmdUtil, ProgramsThatCannotStartGiveEmptyText)
+{
+    BoardFixture board;
+    CmdUtil cmd;
+    QStringList args{"x"};
+    EXPECT_EQ(cmd.sendCommand("/root/no-such-program", args), "");
+    EXPECT_EQ(cmd.sendCommand(""), "");
+}
+
+TEST(CmdUtil, PowerAndDhcpReachOnlyTheStandIns)
+{
+    BoardFixture board;
+    CmdUtil cmd;
+    cmd.poweroff();
+    cmd.reboot();
+    EXPECT_TRUE(cmd.wireless_udhcpnetwork().contains("lease of"));
+    EXPECT_EQ(board.events(), (QStringList{"poweroff", "reboot", "udhcpc -i wlan0 -q"}));
+}
+
+class StandInTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        board.writeSteering("networks", kTwoNetworks);
+        board.writeSteering("wpa_saved", "");
+    }
+    QString savedSsids() const
+    {
+        QStringList names;
+        for (const auto& n : wpa::parseSavedNetworks(cmd.wireless_listnetwork())) {
+            names << n.ssid;
+        }
+        return names.join(',');
+    }
+    BoardFixture board;
+    CmdUtil cmd;
+    WifiNetworkChanges changes{cmd, kFastPollMs};
+};
+
+TEST_F(StandInTest, EscapedSsidsRoundTrip)
+{
+    const QString ssid = QString::fromUtf8("100% café \\ \"x\"");
+    const int id = cmd.wireless_addnetwork().trimmed().toInt();
+    EXPECT_EQ(cmd.wireless_setssid(id, ssid), "OK\n");
+    const QString list = cmd.wireless_listnetwork();
+    EXPECT_TRUE(list.contains("\t100% caf\\xc3\\xa9 \\\\ \\\"x\\\"\tany\t")) << list.toStdString();
+    EXPECT_EQ(wpa::findSavedNetwork(list, ssid), id);
+}
+
+TEST_F(StandInTest, AddJoinsAndSavesTheRightPassphrase)
+{
+    EXPECT_EQ(changes.add("Ward 3", "correct horse"), WifiNetworkChanges::AddResult::Joined);
+    const auto status = wpa::parseStatus(cmd.wireless_getstatus());
+    EXPECT_EQ(status.state, "COMPLETED");
+    EXPECT_EQ(status.ssid, "Ward 3");
+    EXPECT_EQ(wpa::parseSignalPoll(cmd.wireless_getRSSI()), -45);
+    cmd.sendCommand("wpa_cli -i wlan0 reconfigure"); // what survives is what was saved
+    EXPECT_EQ(savedSsids(), "Ward 3");
+    EXPECT_EQ(changes.add("Ward 3", "correct horse"), WifiNetworkChanges::AddResult::Failed);
+}
+
+TEST_F(StandInTest, AddOpenNetworkJoinsWithoutPassphrase)
+{
+    EXPECT_EQ(changes.add("100% Free", ""), WifiNetworkChanges::AddResult::Joined);
+    EXPECT_EQ(wpa::parseStatus(cmd.wireless_getstatus()).ssid, "100% Free");
+    EXPECT_TRUE(cmd.wireless_is_connected());
+}
+
+TEST_F(StandInTest, FailedAddOrJoinLeavesNothingBehind)
+{
+    struct Case {
+        const char* ssid;
+        const char* passphrase;
+        WifiNetworkChanges::AddResult result;
+    };
+    const std::string tooLong(64, 'p');
+    const Case cases[] = {
+        {"Ward 3", "short", WifiNetworkChanges::AddResult::Failed}, // 5 chars
+        {"Ward 3", tooLong.c_str(), WifiNetworkChanges::AddResult::Failed},
+        {"Ward 3", "wrong horse", WifiNetworkChanges::AddResult::JoinFailed},
+        {"Ward 3", "", WifiNetworkChanges::AddResult::JoinFailed}, // open join of a WPA network
+        {"", "correct horse", WifiNetworkChanges::AddResult::Failed},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(changes.add(c.ssid, c.passphrase), c.result) << c.ssid << "/" << c.passphrase;
+        EXPECT_EQ(savedSsids(), "") << c.passphrase;
+        cmd.sendCommand("wpa_cli -i wlan0 reconfigure");
+        EXPECT_EQ(savedSsids(), "") << c.passphrase;
+    }
+    // The half-made entries are gone: the right passphrase now joins.
+    EXPECT_EQ(changes.add("Ward 3", "correct horse"), WifiNetworkChanges::AddResult::Joined);
+}
+
+TEST_F(StandInTest, JoinUndecidedAfterTheLastPollCountsAsJoined)
+{
+    EXPECT_EQ(changes.add("Far Away", "somewhere"), WifiNetworkChanges::AddResult::Joined);
+    EXPECT_EQ(wpa::parseStatus(cmd.wireless_getstatus()).state, "SCANNING");
+    EXPECT_EQ(savedSsids(), "Far Away");
+}
+
+TEST_F(StandInTest, SwitchAndDeleteActOnTheLastEntryOfAnSsid)
+{
+    ASSERT_EQ(changes.add("Ward 3", "correct horse"), WifiNetworkChanges::AddResult::Joined);
+    ASSERT_EQ(changes.add("100% Free", ""), WifiNetworkChanges::AddResult::Joined);
+    EXPECT_EQ(wpa::parseStatus(cmd.wireless_getstatus()).ssid, "100% Free");
+    EXPECT_TRUE(changes.switchTo("Ward 3"));
+    EXPECT_EQ(wpa::parseStatus(cmd.wireless_getstatus()).ssid, "Ward 3");
+    EXPECT_FALSE(changes.switchTo("Nowhere"));
+
+    // A second entry of one SSID: the last listed is the one acted on.
+    const int dup = cmd.wireless_addnetwork().trimmed().toInt();
+    cmd.wireless_setssid(dup, "Ward 3");
+    EXPECT_TRUE(changes.remove("Ward 3"));
+    const auto nets = wpa::parseSavedNetworks(cmd.wireless_listnetwork());
+    ASSERT_EQ(nets.size(), 2u);
+    EXPECT_EQ(nets[0].ssid, "Ward 3");
+    EXPECT_NE(nets[0].id, dup);
+    EXPECT_TRUE(changes.remove("Ward 3"));
+    EXPECT_FALSE(changes.remove("Ward 3"));
+    cmd.sendCommand("wpa_cli -i wlan0 reconfigure");
+    EXPECT_EQ(savedSsids(), "100% Free");
+}
+
+} // namespace
