@@ -1,0 +1,5 @@
+#include "wifiservice/baseobject.h"
+
+baseobject::baseobject(QObject* parent) : QObject(parent) {}
+
+baseobject::~baseobject() = default;

@@ -1,0 +1,205 @@
+#include "wifiservice/connectthread.h"
+
+#include "wifiservice/baseobject.h"
+#include "wifiservice/wifitext.h"
+#include "wifiservice/wirelessutil.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kJoinPolls = 15;
+constexpr unsigned long kJoinPollMs = 1000;
+
+QByteArray latin(const QString& s)
+{
+    return s.toLatin1();
+}
+} // namespace
+
+connectthread::connectthread(baseobject* owner, const QString& command, const QString& ssid,
+                             const QString& passphrase)
+    : QThread(nullptr), m_pOwner(owner), m_strCommand(command), m_strSsid(ssid),
+      m_strPsk(passphrase)
+{
+    qDebug("connectthread new ++");
+    qDebug("connectthread new -- [%s] [%s] [%s]", m_strCommand.toLocal8Bit().constData(),
+           m_strSsid.toLocal8Bit().constData(), wifitext::passphraseMask().toLatin1().constData());
+}
+
+void connectthread::stop()
+{
+    qDebug("connectthread stop ++");
+    m_bRunning = false;
+    qDebug("connectthread stop --");
+}
+
+void connectthread::run()
+{
+    qDebug("connectthread ++");
+    if (m_strCommand == QLatin1String("A")) {
+        addSecured();
+    } else if (m_strCommand == QLatin1String("O")) {
+        addOpen();
+    } else if (m_strCommand == QLatin1String("H")) {
+        selectSaved();
+    } else if (m_strCommand == QLatin1String("D")) {
+        deleteSaved();
+    }
+    m_bRunning = true;
+    qDebug("connectthread--");
+}
+
+int connectthread::findSsid() const
+{
+    const QByteArray cmd = latin(m_strCommand);
+    const QString list = m_pOwner->m_pWireless->wireless_listnetwork();
+    const QList<wifitext::ListedNetwork> rows = wifitext::listedNetworks(list);
+    if (rows.isEmpty()) {
+        return -1;
+    }
+    for (const wifitext::ListedNetwork& n : rows) {
+        qDebug("connectthread %s wireless_listnetwork count ==1== %d %d", cmd.constData(),
+               n.lineNumber, n.fieldCount);
+        if (n.fieldCount > 2) {
+            qDebug("connectthread %s wireless_listnetwork count ==2== [%02d] [%s] [%s]",
+                   cmd.constData(), n.lineNumber, n.id.toLocal8Bit().constData(),
+                   n.ssid.toLocal8Bit().constData());
+        }
+    }
+    qDebug("connectthread %s wireless_listnetwork count ==3== %d", cmd.constData(),
+           static_cast<int>(rows.size()));
+    return wifitext::savedNetworkId(rows, m_strSsid);
+}
+
+void connectthread::discard(int id, const char* why) const
+{
+    wirelessutil* w = m_pOwner->m_pWireless;
+    const QString removed = wifitext::withoutLineEnds(w->wireless_removenetwork(id));
+    const QString saved = wifitext::withoutLineEnds(w->wireless_saveconfig());
+    qDebug("connectthread ++ %s %s: removed %d [%s], saved [%s]", latin(m_strCommand).constData(),
+           why, id, latin(removed).constData(), latin(saved).constData());
+}
+
+void connectthread::addSecured()
+{
+    wirelessutil* w = m_pOwner->m_pWireless;
+    if (findSsid() != -1) {
+        qDebug("connectthread ++ A iSSIDIndex != -1");
+        return;
+    }
+    qDebug("connectthread ++ A iSSIDIndex == -1");
+    const QString added = w->wireless_addnetwork();
+    bool isNumber = false;
+    const int id = added.trimmed().toInt(&isNumber);
+    qDebug("connectthread ++ A iSSIDIndex == -1 wireless_addnetwork %d, [%s]", id,
+           latin(added).constData());
+    if (!isNumber) {
+        // No entry was made: touching network 0 would change another one.
+        return;
+    }
+    const QString ssidAnswer = wifitext::withoutLineEnds(w->wireless_setssid(id, m_strSsid));
+    qDebug("connectthread ++ A iSSIDIndex == -1 wireless_setssid [%s]",
+           latin(ssidAnswer).constData());
+    const QString pskAnswer = wifitext::withoutLineEnds(w->wireless_setpsk(id, m_strPsk));
+    qDebug("connectthread ++ A iSSIDIndex == -1 wireless_setpsk [%s]",
+           latin(pskAnswer).constData());
+    if (ssidAnswer != QLatin1String("OK") || pskAnswer != QLatin1String("OK")) {
+        qDebug("connectthread ++ A iSSIDIndex == -1 ==2== [%s] [%s]", latin(ssidAnswer).constData(),
+               latin(pskAnswer).constData());
+        discard(id, "setting failed");
+        return;
+    }
+    const QString selectAnswer = wifitext::withoutLineEnds(w->wireless_selectnetwork(id));
+    qDebug("connectthread ++ A iSSIDIndex == -1 wireless_selectnetwork [%s]",
+           latin(selectAnswer).constData());
+    if (selectAnswer != QLatin1String("OK")) {
+        qDebug("connectthread ++ A iSSIDIndex == -1 ==1== [%s]", latin(selectAnswer).constData());
+        discard(id, "select failed");
+        return;
+    }
+    for (int poll = 0; poll < kJoinPolls; ++poll) {
+        QThread::msleep(kJoinPollMs);
+        const QString state = wifitext::parseStatus(w->wireless_getstatus()).state;
+        if (state == QLatin1String("DISCONNECTED") || state == QLatin1String("4WAY_HANDSHAKE")) {
+            emit sendconnectstatus(QStringLiteral("4WAY_HANDSHAKE"));
+            discard(id, "join failed");
+            return;
+        }
+        if (state == QLatin1String("COMPLETED")) {
+            break;
+        }
+    }
+    const QString saveAnswer = wifitext::withoutLineEnds(w->wireless_saveconfig());
+    qDebug("connectthread ++ A iSSIDIndex == -1 wireless_saveconfig [%s]",
+           latin(saveAnswer).constData());
+}
+
+void connectthread::addOpen()
+{
+    wirelessutil* w = m_pOwner->m_pWireless;
+    if (findSsid() != -1) {
+        qDebug("connectthread ++ O iSSIDIndex != -1");
+        return;
+    }
+    qDebug("connectthread ++ O iSSIDIndex == -1");
+    const QString added = w->wireless_addnetwork();
+    bool isNumber = false;
+    const int id = added.trimmed().toInt(&isNumber);
+    qDebug("connectthread ++ O iSSIDIndex == -1 wireless_addnetwork %d, %s", id,
+           latin(added).constData());
+    if (!isNumber) {
+        return;
+    }
+    const QString ssidAnswer = wifitext::withoutLineEnds(w->wireless_setssid(id, m_strSsid));
+    qDebug("connectthread ++ O iSSIDIndex == -1 wireless_setssid %s",
+           latin(ssidAnswer).constData());
+    const QString keyAnswer =
+        wifitext::withoutLineEnds(w->wireless_setkeymgmt(id, QStringLiteral("NONE")));
+    qDebug("connectthread ++ O iSSIDIndex == -1 wireless_setkeymgmt %s",
+           latin(keyAnswer).constData());
+    if (ssidAnswer != QLatin1String("OK") || keyAnswer != QLatin1String("OK")) {
+        discard(id, "setting failed");
+        return;
+    }
+    const QString selectAnswer = wifitext::withoutLineEnds(w->wireless_selectnetwork(id));
+    qDebug("connectthread ++ O iSSIDIndex == -1 wireless_selectnetwork %s",
+           latin(selectAnswer).constData());
+    if (selectAnswer != QLatin1String("OK")) {
+        discard(id, "select failed");
+        return;
+    }
+    const QString saveAnswer = wifitext::withoutLineEnds(w->wireless_saveconfig());
+    qDebug("connectthread ++ O iSSIDIndex == -1 wireless_saveconfig %s",
+           latin(saveAnswer).constData());
+}
+
+void connectthread::selectSaved()
+{
+    const int id = findSsid();
+    if (id == -1) {
+        return;
+    }
+    qDebug("connectthread ++ H iSSIDIndex != -1");
+    const QString answer =
+        wifitext::withoutLineEnds(m_pOwner->m_pWireless->wireless_selectnetwork(id));
+    qDebug("connectthread ++ H iSSIDIndex != -1 wireless_selectnetwork [%s]",
+           latin(answer).constData());
+}
+
+void connectthread::deleteSaved()
+{
+    wirelessutil* w = m_pOwner->m_pWireless;
+    const int id = findSsid();
+    if (id == -1) {
+        return;
+    }
+    qDebug("connectthread ++ D iSSIDIndex != -1");
+    const QString removed = wifitext::withoutLineEnds(w->wireless_removenetwork(id));
+    qDebug("connectthread ++ D iSSIDIndex != -1 wireless_removenetwork [%s]",
+           latin(removed).constData());
+    if (removed == QLatin1String("OK")) {
+        const QString saved = wifitext::withoutLineEnds(w->wireless_saveconfig());
+        qDebug("connectthread ++ D iSSIDIndex != -1 wireless_saveconfig [%s]",
+               latin(saved).constData());
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// One Wi-Fi command of the control service (A: add a secured network and
+// join it, O: add an open network and join it, H: select a saved network,
+// D: delete a saved network), carried out once on a thread of its own.
+// A failed secured join is reported as "4WAY_HANDSHAKE".
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+class baseobject;
+
+class connectthread : public QThread {
+    Q_OBJECT
+
+public:
+    connectthread(baseobject* owner, const QString& command, const QString& ssid,
+                  const QString& passphrase);
+
+    // Only clears the running flag: a command once started is carried out.
+    void stop();
+
+signals:
+    void sendconnectstatus(const QString& text);
+
+protected:
+    void run() override;
+
+private:
+    // The id of the saved network named like the command's SSID, or -1.
+    int findSsid() const;
+    void addSecured();
+    void addOpen();
+    void selectSaved();
+    void deleteSaved();
+    // Removes an entry this command added and could not join, and saves, so
+    // that neither the running nor the saved configuration keeps it.
+    void discard(int id, const char* why) const;
+
+    std::atomic<bool> m_bRunning{true};
+    baseobject* m_pOwner;
+    QString m_strCommand;
+    QString m_strSsid;
+    QString m_strPsk;
+};

@@ -1,0 +1,175 @@
+#include "wifiservice/wirelessutil.h"
+
+#include "wifiservice/boundedrun.h"
+#include "wifiservice/wifitext.h"
+
+#include <QDebug>
+
+wirelessutil::wirelessutil(QObject* parent)
+    : QObject(parent), m_strScan("wpa_cli -i wlan0 scan"),
+      m_strScanResult("wpa_cli -i wlan0 scan_result"),
+      m_strListNetwork("wpa_cli -i wlan0 list_network"),
+      m_strAddNetwork("wpa_cli -i wlan0 add_network"), m_strSetSsid("wpa_cli -i wlan0 set_network"),
+      m_strSetPsk("wpa_cli -i wlan0 set_network"), m_strSetKeyMgmt("wpa_cli -i wlan0 set_network"),
+      m_strSetPriority("wpa_cli -i wlan0 set_network"),
+      m_strEnableNetwork("wpa_cli -i wlan0 enable_network"),
+      m_strDisableNetwork("wpa_cli -i wlan0 disable_network"),
+      m_strRemoveNetwork("wpa_cli -i wlan0 remove_network"),
+      m_strSaveConfig("wpa_cli -i wlan0 save_config"),
+      m_strReconfigure("wpa_cli -i wlan0 reconfigure"), m_strStatus("wpa_cli -i wlan0 status"),
+      m_strDhcp("udhcpc -i wlan0")
+{
+}
+
+QString wirelessutil::run(const char* stem, const QByteArray& command,
+                          const QList<QByteArray>& extra, std::size_t limit,
+                          const char* successTrace) const
+{
+    QList<QByteArray> words = wifitext::splitAtBlanks(command);
+    const QByteArray program = words.takeFirst();
+    words.append(extra);
+    const BoundedOutput out = runBounded(program, words, limit);
+    if (!out.started) {
+        qDebug("%s popen error!\n", stem);
+        return {};
+    }
+    if (out.output.isEmpty()) {
+        qDebug("%s read error! \n", stem);
+        return {};
+    }
+    if (successTrace != nullptr) {
+        qDebug(successTrace, out.output.constData());
+    }
+    return QString::fromLatin1(out.output);
+}
+
+QString wirelessutil::wireless_scan() const
+{
+    return run("wireless_scan", m_strScan, {}, kReadLimit, "wireless_scan result is \n%s\n");
+}
+
+QString wirelessutil::wireless_scanresult() const
+{
+    return run("wireless_scanresult", m_strScanResult, {}, kScanResultReadLimit, nullptr);
+}
+
+QString wirelessutil::wireless_listnetwork() const
+{
+    return run("wireless_listnetwork", m_strListNetwork, {}, kReadLimit,
+               "wireless_listnetwork result is \n%s\n");
+}
+
+QString wirelessutil::wireless_addnetwork() const
+{
+    const QString answer = run("wireless_addnetwork", m_strAddNetwork, {}, kReadLimit, nullptr);
+    if (!answer.isEmpty()) {
+        qDebug("wireless_addnetwork result is \n%s\n index : %d", answer.toLatin1().constData(),
+               answer.trimmed().toInt());
+    }
+    return answer;
+}
+
+QString wirelessutil::wireless_setssid(int id, const QString& ssid) const
+{
+    return run("wireless_setssid", m_strSetSsid,
+               {QByteArray::number(id), "ssid", wifitext::quoted(ssid.toLocal8Bit())}, kReadLimit,
+               "wireless_setssid result is \n%s\n");
+}
+
+QString wirelessutil::wireless_setpsk(int id, const QString& passphrase) const
+{
+    return run("wireless_setpsk", m_strSetPsk,
+               {QByteArray::number(id), "psk", wifitext::quoted(passphrase.toLatin1())}, kReadLimit,
+               "wireless_setpsk result is \n%s\n");
+}
+
+QString wirelessutil::wireless_setkeymgmt(int id, const QString& mode) const
+{
+    const QByteArray suffix = wifitext::keyMgmtSuffix(mode);
+    if (suffix.isEmpty()) {
+        qDebug("wireless_setkeymgmt read error! \n");
+        return {};
+    }
+    QList<QByteArray> extra{QByteArray::number(id)};
+    extra.append(wifitext::splitAtBlanks(suffix));
+    return run("wireless_setkeymgmt", m_strSetKeyMgmt, extra, kReadLimit,
+               "wireless_setkeymgmt result is \n%s\n");
+}
+
+QString wirelessutil::wireless_setpriority(int id, int priority) const
+{
+    const QByteArray command =
+        QByteArray(m_strSetPriority)
+            .append(QString::asprintf(" %d priority %d", id, priority).toLatin1())
+            .left(511);
+    qDebug("wireless_setnetwork priority [%s]\n", command.constData());
+    return run("wireless_set_priority", command, {}, kReadLimit,
+               "wireless_set_priority result is \n%s\n");
+}
+
+QString wirelessutil::wireless_enablenetwork(int id) const
+{
+    return run("wireless_enablenetwork", m_strEnableNetwork, {QByteArray::number(id)}, kReadLimit,
+               "wireless_enablenetwork result is \n%s\n");
+}
+
+QString wirelessutil::wireless_enableallnetwork() const
+{
+    return run("wireless_enablenetwork", m_strEnableNetwork, {"all"}, kReadLimit,
+               "wireless_enablenetwork result is \n%s\n");
+}
+
+QString wirelessutil::wireless_disablenetwork(int id) const
+{
+    return run("wireless_disablenetwork", m_strDisableNetwork, {QByteArray::number(id)}, kReadLimit,
+               "wireless_disablenetwork result is \n%s\n");
+}
+
+QString wirelessutil::wireless_removenetwork(int id) const
+{
+    return run("wireless_removenetwork", m_strRemoveNetwork, {QByteArray::number(id)}, kReadLimit,
+               "wireless_removenetwork result is \n%s\n");
+}
+
+QString wirelessutil::wireless_saveconfig() const
+{
+    return run("wireless_saveconfig", m_strSaveConfig, {}, kReadLimit,
+               "wireless_saveconfig result is \n%s\n");
+}
+
+QString wirelessutil::wireless_reconfigure() const
+{
+    return run("wireless_reconfigure", m_strReconfigure, {}, kReadLimit,
+               "wireless_reconfigure result is \n%s\n");
+}
+
+QString wirelessutil::wireless_getstatus() const
+{
+    return run("wireless_getstatus", m_strStatus, {}, kReadLimit, nullptr);
+}
+
+QString wirelessutil::wireless_udhcpnetwork() const
+{
+    return run("wireless_udhcpnetwork", m_strDhcp, {}, kReadLimit, nullptr);
+}
+
+QString wirelessutil::wireless_selectnetwork(int id) const
+{
+    const QString list = wireless_listnetwork();
+    const QStringList lines = list.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    qDebug() << "StrList: " << lines << "length: " << lines.size();
+    constexpr int kChosenPriority = 10;
+    constexpr int kOtherPriority = 1;
+    for (const wifitext::ListedNetwork& n : wifitext::listedNetworks(list)) {
+        if (n.fieldCount <= 2) {
+            continue;
+        }
+        const int listed = n.id.toInt();
+        wireless_setpriority(listed, listed == id ? kChosenPriority : kOtherPriority);
+    }
+    wireless_enableallnetwork();
+    // reconfigure drops whatever is not in the file: save the priorities and
+    // a network just added first.
+    wireless_saveconfig();
+    return wireless_reconfigure();
+}
