@@ -1,0 +1,160 @@
+// The main window's form: its page tree, stacking, the widgets no touch can
+// reach, and whether every fixed text fits its widget at the program's
+// logical DPI.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <memory>
+
+#include "mainwindow/screenfont.h"
+#include "ui_maindialog.h"
+
+namespace {
+
+class FormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "form_test";
+        static char* argv[] = {name, nullptr};
+        screenfont::fixLogicalDpi();
+        app = new QApplication(argc, argv);
+        screenfont::installFontSubstitutions();
+        QApplication::setFont(QFont(QStringLiteral("wenquanyi"), 24, QFont::Normal));
+    }
+
+    void SetUp() override
+    {
+        dialog = std::make_unique<QDialog>();
+        ui.setupUi(dialog.get());
+    }
+
+    template <typename T> T* find(const char* name)
+    {
+        T* w = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // Position in the parent's stacking order (later is above).
+    int stackPos(const char* name)
+    {
+        QWidget* w = find<QWidget>(name);
+        return w ? static_cast<int>(w->parentWidget()->children().indexOf(w)) : -1;
+    }
+
+    static QApplication* app;
+    std::unique_ptr<QDialog> dialog;
+    Ui_MainDialog ui;
+};
+
+QApplication* FormTest::app = nullptr;
+
+TEST_F(FormTest, HoldsEveryWidgetOfTheWindow)
+{
+    int named = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            ++named;
+    EXPECT_EQ(named, 308);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("MainDialog"));
+    EXPECT_EQ(dialog->size(), QSize(1024, 600));
+    EXPECT_EQ(ui.labelVersion->text(), QStringLiteral("v0.0.4"));
+}
+
+TEST_F(FormTest, PagesInIndexOrderAndStartingAtZero)
+{
+    struct Stack {
+        const char* name;
+        std::vector<const char*> pages;
+    };
+    const Stack stacks[] = {
+        {"stackedWidgetBase", {"pageStart", "pageMain", "pageWIFI", "pageCamera"}},
+        {"stackedWidgetMain", {"pageWithMenu", "pageNoMenu"}},
+        {"stackedWidgetWithMenu", {"pageInfoInput", "pageResult"}},
+        {"stackedWidgetNoMenu",
+         {"pageSetup", "pageHistory", "pageParam", "pageReferral", "pageUserDetail", "pageTimeZone",
+          "pageSleepTime", "pageMachineID", "pageCountry"}},
+        {"stackedWidgetReferral", {"pageMatta", "pageArthur2", "pageArnold"}},
+    };
+    for (const Stack& s : stacks) {
+        auto* sw = find<QStackedWidget>(s.name);
+        ASSERT_NE(sw, nullptr);
+        ASSERT_EQ(sw->count(), static_cast<int>(s.pages.size())) << s.name;
+        for (size_t i = 0; i < s.pages.size(); ++i)
+            EXPECT_EQ(sw->widget(static_cast<int>(i))->objectName(),
+                      QString::fromLatin1(s.pages[i]));
+        EXPECT_EQ(sw->currentIndex(), 0) << s.name;
+    }
+    EXPECT_EQ(ui.stackedWidgetNoMenu->geometry(), QRect(-10, -10, 1024, 540));
+}
+
+TEST_F(FormTest, StackingPutsRedTwinsAndCountdownOnTop)
+{
+    EXPECT_GT(stackPos("labelResultRefer"), stackPos("labelResultPass"));
+    EXPECT_GT(stackPos("labelLineC2_2"), stackPos("labelLineDOF"));
+    EXPECT_GT(stackPos("labelLineDOF"), stackPos("labelPhoto"));
+    EXPECT_EQ(stackPos("labelNameCameraClock"), ui.frameCamera->children().size() - 1);
+    for (auto [normal, red] :
+         {std::pair{"labelPitchValue", "labelPitchValueRed"},
+          std::pair{"labelDistanceValue", "labelDistanceValueRed"},
+          std::pair{"labelBrightnessValue", "labelBrightnessValueRed"},
+          std::pair{"labelPitch", "labelPitchRed"}, std::pair{"labelDistance", "labelDistanceRed"},
+          std::pair{"labelBrightness", "labelBrightnessRed"}}) {
+        EXPECT_GT(stackPos(red), stackPos(normal)) << red;
+        EXPECT_EQ(find<QWidget>(red)->geometry(), find<QWidget>(normal)->geometry()) << red;
+    }
+}
+
+TEST_F(FormTest, ZeroSizeWidgetsKeepTheirTextsButCannotBeTouched)
+{
+    EXPECT_EQ(ui.editYear->text(), QStringLiteral("Year"));
+    EXPECT_EQ(ui.labelSharpness->text(), QStringLiteral("DR"));
+    EXPECT_EQ(ui.buttonSelectPhilippines2->text(), QStringLiteral("Philippines"));
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui.editYear), static_cast<QWidget*>(ui.editMonth),
+          static_cast<QWidget*>(ui.editDay), static_cast<QWidget*>(ui.labelYM),
+          static_cast<QWidget*>(ui.labelMD), static_cast<QWidget*>(ui.labelSharpness),
+          static_cast<QWidget*>(ui.labelSharpnessValue), static_cast<QWidget*>(ui.frameLanguage),
+          static_cast<QWidget*>(ui.buttonSelectPhilippines),
+          static_cast<QWidget*>(ui.buttonSelectPhilippines2)})
+        EXPECT_TRUE(w->width() == 0 || w->height() == 0) << qPrintable(w->objectName());
+}
+
+TEST_F(FormTest, FixedTextsFitTheirWidgetsAtTheProgramsDpi)
+{
+    EXPECT_EQ(dialog->logicalDpiY(), screenfont::kLogicalDpi);
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
+    int measured = 0;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* b = qobject_cast<QPushButton*>(w))
+            text = b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            text = e->text();
+        if (text.isEmpty() || w->width() == 0 || w->height() == 0)
+            continue;
+        w->ensurePolished();
+        const QFontMetrics fm(w->font());
+        int width = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            width = std::max(width, fm.horizontalAdvance(line));
+        EXPECT_LE(width, w->width())
+            << qPrintable(w->objectName()) << " \"" << qPrintable(text) << "\"";
+        ++measured;
+    }
+    EXPECT_GE(measured, 120);
+}
+
+} // namespace
