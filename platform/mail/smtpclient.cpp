@@ -1,0 +1,193 @@
+#include "platform/mail/smtpclient.h"
+
+#include <QDateTime>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
+
+void appendTo(Slist& list, const QByteArray& line)
+{
+    curl_slist* grown = curl_slist_append(list.get(), line.constData());
+    if (grown != nullptr) {
+        list.release();
+        list.reset(grown);
+    }
+}
+
+// How far the SMTP dialogue got, seen from the server's replies.
+struct Progress {
+    bool greeted = false;       // a 220 line arrived
+    bool authenticated = false; // a 235 line arrived
+};
+
+int watchReplies(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    if (type != CURLINFO_HEADER_IN || size < 3) {
+        return 0;
+    }
+    auto* progress = static_cast<Progress*>(user);
+    const QByteArray line(data, static_cast<int>(size));
+    if (line.startsWith("220")) {
+        progress->greeted = true;
+    } else if (line.startsWith("235")) {
+        progress->authenticated = true;
+    }
+    return 0;
+}
+
+bool isConnectError(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+SmtpClient::SmtpClient(const QString& host, int port, ConnectionType type)
+    : m_host(host), m_port(port), m_type(type)
+{
+}
+
+SmtpClient::Result SmtpClient::sendMail(const MimeMessage& message)
+{
+    m_lastError.clear();
+    if (!message.sender().isValid() || message.recipients().isEmpty()) {
+        m_lastError = QStringLiteral("no valid sender or recipient");
+        return Result::SendFailed;
+    }
+    for (const EmailAddress& to : message.recipients()) {
+        if (!to.isValid()) {
+            m_lastError = QStringLiteral("invalid recipient address");
+            return Result::SendFailed;
+        }
+    }
+    globalInit();
+    CurlHandle curl(curl_easy_init());
+    if (!curl) {
+        m_lastError = QStringLiteral("curl_easy_init failed");
+        return Result::ConnectFailed;
+    }
+    CURL* c = curl.get();
+
+    const QString scheme =
+        m_type == ConnectionType::Ssl ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    // The URL's path is the EHLO name.
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3/%4").arg(scheme, m_host).arg(m_port).arg(m_name).toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (m_type == ConnectionType::Tcp) {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    }
+    const QByteArray caFile = m_caFile.toLocal8Bit();
+    if (!caFile.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    }
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     static_cast<long>((m_responseTimeoutMs + 999) / 1000));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(m_connectTimeoutMs + m_responseTimeoutMs + m_sendTimeoutMs));
+
+    const QByteArray user = m_user.toUtf8();
+    const QByteArray password = m_password.toUtf8();
+    if (!user.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN");
+    }
+
+    const QByteArray from = '<' + message.sender().address().toUtf8() + '>';
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    Slist rcpt;
+    QByteArray toHeader = "To: ";
+    for (const EmailAddress& to : message.recipients()) {
+        appendTo(rcpt, '<' + to.address().toUtf8() + '>');
+        if (toHeader.size() > 4) {
+            toHeader += ", ";
+        }
+        toHeader += to.toHeaderValue().toUtf8();
+    }
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+
+    Slist headers;
+    appendTo(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    appendTo(headers, "From: " + message.sender().toHeaderValue().toUtf8());
+    appendTo(headers, toHeader);
+    appendTo(headers, "Subject: " + message.encodedSubject());
+    appendTo(headers, "MIME-Version: 1.0");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+    Mime mime(curl_mime_init(c));
+    const QByteArray html = message.content().html().html().toUtf8();
+    curl_mimepart* htmlPart = curl_mime_addpart(mime.get());
+    curl_mime_data(htmlPart, html.constData(), static_cast<size_t>(html.size()));
+    curl_mime_type(htmlPart, "text/html; charset=utf-8");
+    curl_mime_encoder(htmlPart, "quoted-printable");
+    for (const MimeAttachment& a : message.content().attachments()) {
+        curl_mimepart* part = curl_mime_addpart(mime.get());
+        curl_mime_data(part, a.content().constData(), static_cast<size_t>(a.content().size()));
+        curl_mime_filename(part, a.fileName().toUtf8().constData());
+        curl_mime_type(part, a.contentType().toUtf8().constData());
+        curl_mime_encoder(part, "base64");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    Progress progress;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchReplies);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &progress);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_OK) {
+        return Result::Ok;
+    }
+    m_lastError = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code));
+    if (isConnectError(code) || !progress.greeted) {
+        return Result::ConnectFailed;
+    }
+    if (code == CURLE_LOGIN_DENIED || (!user.isEmpty() && !progress.authenticated)) {
+        return Result::LoginFailed;
+    }
+    return Result::SendFailed;
+}

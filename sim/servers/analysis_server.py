@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Stand-in analysis server: checks the screener's upload and answers a canned
+refraction line. It measures nothing.
+
+POST /production/<MAC> or /upload_pupil_images/<MAC>, multipart/form-data with
+student_info = "0__0__0__0" and a file part pupil_video (video/mpeg, file name
+/tmp/pupil_video.avi). The answer is the text of BOARD/sim/analysis_reply when
+that file exists, else the canned line. A request that breaks these rules gets
+HTTP 400 and its reason.
+
+Fault modes (--fault): timeout (read the request, never answer), http500,
+empty (200 with an empty body).
+"""
+import email.parser
+import email.policy
+import http.server
+import os
+import re
+import threading
+import time
+
+import standin
+
+CANNED = "result,-1.25,-0.50,-0.75,-0.25,58.5,90,180"
+PATH = re.compile(r"^/(production|upload_pupil_images)/([0-9A-F]{2}(:[0-9A-F]{2}){5})?$")
+
+
+def check(handler, body):
+    """Returns (problem or None, facts)."""
+    ctype = handler.headers.get("Content-Type", "")
+    facts = {"path": handler.path, "content_type": ctype, "bytes": len(body)}
+    if not PATH.match(handler.path):
+        return "bad path", facts
+    if not ctype.startswith("multipart/form-data"):
+        return "not multipart/form-data", facts
+    msg = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + ctype.encode() + b"\r\n\r\n" + body)
+    parts = {}
+    order = []
+    for part in msg.iter_parts():
+        name = part.get_param("name", header="content-disposition")
+        order.append(name)
+        parts[name] = part
+    facts["parts"] = order
+    if order != ["student_info", "pupil_video"]:
+        return "parts are not student_info, pupil_video", facts
+    info = parts["student_info"].get_payload(decode=True).decode()
+    facts["student_info"] = info
+    if info != "0__0__0__0":
+        return "student_info is not 0__0__0__0", facts
+    video = parts["pupil_video"]
+    facts["filename"] = video.get_param("filename", header="content-disposition")
+    facts["video_type"] = video.get_content_type()
+    data = video.get_payload(decode=True) or b""
+    facts["video_bytes"] = len(data)
+    facts["video_head"] = data[:16].hex()
+    if facts["filename"] != "/tmp/pupil_video.avi" or facts["video_type"] != "video/mpeg":
+        return "pupil_video part has the wrong file name or type", facts
+    return None, facts
+
+
+def main():
+    args = standin.arguments(__doc__, lambda p: p.add_argument(
+        "--board", help="board directory (its sim/analysis_reply steers the answer)"))
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length", "0"))
+            body = self.rfile.read(length)
+            problem, facts = check(self, body)
+            facts["problem"] = problem
+            standin.record(args, facts)
+            if args.fault == "timeout":
+                time.sleep(3600)
+                return
+            if problem:
+                return self.answer(400, problem)
+            if args.fault == "http500":
+                return self.answer(500, "internal error")
+            if args.fault == "empty":
+                return self.answer(200, "")
+            reply = CANNED
+            steer = os.path.join(args.board, "sim", "analysis_reply") if args.board else None
+            if steer and os.path.exists(steer):
+                with open(steer, encoding="utf-8") as f:
+                    reply = f.read().strip("\n")
+            self.answer(200, reply)
+
+        def answer(self, status, text):
+            data = text.encode()
+            self.send_response(status)
+            self.send_header("Content-Type", "text/plain; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *a):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    standin.announce(args, server.server_address[1])
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    threading.current_thread().name = "analysis"
+    main()

@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""Stand-in mail server (aiosmtpd): one listener with TLS from the first byte
+(--ssl-port) and one plain listener that offers STARTTLS and allows AUTH only
+after it (--plain-port). Both require AUTH (PLAIN or LOGIN) with --user and
+--password. Every accepted message is written whole to --maildir as N.eml.
+
+Ports 0 pick free ones; --port-file then receives "SSLPORT PLAINPORT".
+Fault modes (--fault): reject-data (554 on DATA), no-starttls (the plain
+listener offers no STARTTLS and allows AUTH in the clear).
+"""
+import argparse
+import os
+import socket
+import ssl
+import threading
+import time
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__,
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--ssl-port", type=int, default=0)
+    p.add_argument("--plain-port", type=int, default=0)
+    p.add_argument("--port-file")
+    p.add_argument("--cert", required=True)
+    p.add_argument("--key", required=True)
+    p.add_argument("--user", required=True)
+    p.add_argument("--password", required=True)
+    p.add_argument("--maildir", required=True)
+    p.add_argument("--fault", default="")
+    args = p.parse_args()
+    os.makedirs(args.maildir, exist_ok=True)
+    counter = {"n": 0}
+    lock = threading.Lock()
+
+    class Handler:
+        async def handle_DATA(self, server, session, envelope):
+            if args.fault == "reject-data":
+                return "554 5.6.0 Message rejected"
+            with lock:
+                counter["n"] += 1
+                name = os.path.join(args.maildir, f"{counter['n']}.eml")
+            with open(name + ".tmp", "wb") as f:
+                f.write(envelope.original_content)
+            with open(name + ".envelope", "w") as f:
+                f.write(f"from {envelope.mail_from}\n")
+                for r in envelope.rcpt_tos:
+                    f.write(f"to {r}\n")
+                f.write(f"helo {session.host_name}\n")
+                f.write(f"starttls {1 if session.ssl else 0}\n")
+            os.replace(name + ".tmp", name)
+            return "250 OK"
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword)
+              and auth_data.login.decode() == args.user
+              and auth_data.password.decode() == args.password)
+        return AuthResult(success=ok)
+
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(args.cert, args.key)
+    ssl_port = args.ssl_port or free_port()
+    plain_port = args.plain_port or free_port()
+    common = dict(authenticator=authenticator, auth_required=True)
+    secure = Controller(Handler(), hostname="127.0.0.1", port=ssl_port, ssl_context=context,
+                        auth_require_tls=False, **common)
+    if args.fault == "no-starttls":
+        plain = Controller(Handler(), hostname="127.0.0.1", port=plain_port,
+                           auth_require_tls=False, **common)
+    else:
+        plain = Controller(Handler(), hostname="127.0.0.1", port=plain_port,
+                           tls_context=context, require_starttls=False,
+                           auth_require_tls=True, **common)
+    secure.start()
+    plain.start()
+    if args.port_file:
+        with open(args.port_file + ".tmp", "w") as f:
+            f.write(f"{ssl_port} {plain_port}")
+        os.replace(args.port_file + ".tmp", args.port_file)
+    print(f"listening on 127.0.0.1:{ssl_port} (TLS) and 127.0.0.1:{plain_port} (STARTTLS)",
+          flush=True)
+    try:
+        while True:
+            time.sleep(3600)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
