@@ -3,6 +3,8 @@
 #include "services/blockinghttp.h"
 #include "services/traceredact.h"
 
+#include "platform/sys.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QHttpMultiPart>
@@ -168,7 +170,9 @@ QString common::httpPostRequestWithFile(const QString& url, int seconds,
     }
 
     saveCHK2File(QStringLiteral("%1 ++ [S] ==3== [%2] [%3]").arg(stem, fileField, filePath));
-    auto* file = new QFile(filePath, multipart);
+    // filePath is a device path; the board says where it lives.
+    auto* file =
+        new QFile(QString::fromStdString(plat::hostPath(filePath.toStdString())), multipart);
     const bool opened = file->open(QIODevice::ReadOnly);
     saveCHK2File(QStringLiteral("%1 ++ [S] ==4== [%2]").arg(stem).arg(opened ? file->size() : 0));
     if (!opened) {

@@ -51,7 +51,8 @@ public:
     QString httpGetRequest(const QString& url, int seconds);
     // Posts multipart/form-data: one part per field (key order), then the file
     // as fileField with its full path as file name and type video/mpeg. A
-    // file that cannot be opened is not posted: the result is "".
+    // file that cannot be opened is not posted: the result is "". filePath
+    // is a device path ("/tmp/pupil_video.avi").
     QString httpPostRequestWithFile(const QString& url, int seconds, QMap<QString, QString>& fields,
                                     const QString& fileField, const QString& filePath);
 

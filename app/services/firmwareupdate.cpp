@@ -1,0 +1,167 @@
+#include "services/firmwareupdate.h"
+
+#include "services/blockinghttp.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+constexpr int kRegionIndia = 1;
+constexpr int kRegionChina = 2;
+} // namespace
+
+FirmwareUpdate::FirmwareUpdate(const QString& host, int region, const QString& dir)
+    : m_host(host), m_region(region), m_dir(dir)
+{
+}
+
+QString FirmwareUpdate::regionString(int region)
+{
+    switch (region) {
+    case kRegionIndia:
+        return QStringLiteral("india");
+    case kRegionChina:
+        return QStringLiteral("china");
+    default:
+        return QStringLiteral("us");
+    }
+}
+
+QString FirmwareUpdate::baseUrl() const
+{
+    return QStringLiteral("http://%1/v2_k52/%2/").arg(m_host, regionString(m_region));
+}
+
+QString FirmwareUpdate::tmpPath() const
+{
+    return m_dir + QStringLiteral("/vornak.tmp");
+}
+QString FirmwareUpdate::newPath() const
+{
+    return m_dir + QStringLiteral("/vornak.new");
+}
+
+bool FirmwareUpdate::httpGet(const QString& url, int seconds, QByteArray& body)
+{
+    qDebug("httpGetRequest = %s", url.toLocal8Bit().constData());
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    const HttpOutcome outcome =
+        BlockingHttp::run(BlockingHttp::Method::Get, request, {}, seconds, nullptr);
+    if (!outcome.ok()) {
+        return false;
+    }
+    body = outcome.body;
+    return true;
+}
+
+bool FirmwareUpdate::fetchVersionList(QString& list) const
+{
+    if (m_host.isEmpty()) {
+        return false;
+    }
+    QByteArray body;
+    if (!httpGet(baseUrl() + QStringLiteral("versionList.txt"), kRequestSeconds, body)) {
+        return false;
+    }
+    list = QString::fromUtf8(body);
+    qDebug("versionList = %s", list.toLocal8Bit().constData());
+    return true;
+}
+
+VersionCheckResult FirmwareUpdate::fetchDescriptor(const QString& file,
+                                                   const QString* runningVersion,
+                                                   VersionDescriptor& out) const
+{
+    if (m_host.isEmpty()) {
+        return VersionCheckResult::Failed;
+    }
+    QByteArray body;
+    if (!httpGet(baseUrl() + file, kRequestSeconds, body)) {
+        return VersionCheckResult::Failed;
+    }
+    const QString text = QString::fromUtf8(body);
+    qDebug("versionCheck = %s", text.toLocal8Bit().constData());
+    int items = 0;
+    const std::optional<VersionDescriptor> d = parseVersionDescriptor(text, &items);
+    if (!d) {
+        qDebug("strList.size() = %d", items);
+        return VersionCheckResult::Failed;
+    }
+    if (runningVersion != nullptr && d->version == *runningVersion) {
+        return VersionCheckResult::NoNewVersion;
+    }
+    out = *d;
+    qDebug("m_strNewVerMD5: [%s]", out.md5.toLocal8Bit().constData());
+    return VersionCheckResult::NewVersion;
+}
+
+bool FirmwareUpdate::download(const VersionDescriptor& d) const
+{
+    const QString url = baseUrl() + d.fileName;
+    qDebug().noquote() << "firmwareFileUrl: " << url;
+    QByteArray image;
+    if (m_host.isEmpty() || !httpGet(url, kRequestSeconds, image)) {
+        qDebug("httpGetRequest failed!");
+        return false;
+    }
+    if (image.size() != d.fileSize) {
+        qDebug("versionDownlod len error %d %d", static_cast<int>(image.size()), d.fileSize);
+        return false;
+    }
+    if (!save(image)) {
+        qDebug("versionSave failed");
+        return false;
+    }
+    if (!md5Check(d.md5)) {
+        qDebug("versionMD5Check failed");
+        return false;
+    }
+    if (!copy()) {
+        qDebug("versionCopy failed");
+        return false;
+    }
+    return true;
+}
+
+bool FirmwareUpdate::save(const QByteArray& image) const
+{
+    QFile file(tmpPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    file.write(image);
+    file.close();
+    return true;
+}
+
+bool FirmwareUpdate::md5Check(const QString& md5) const
+{
+    QFile file(tmpPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toUpper());
+    file.close();
+    qDebug("download file MD5 %s", digest.toLocal8Bit().constData());
+    qDebug("file desc MD5: %s", md5.toLocal8Bit().constData());
+    return digest == md5;
+}
+
+bool FirmwareUpdate::copy() const
+{
+    // rename(2) replaces an older vornak.new in one step.
+    return std::rename(QFile::encodeName(tmpPath()).constData(),
+                       QFile::encodeName(newPath()).constData()) == 0;
+}
+
+void FirmwareUpdate::removeNew() const
+{
+    QFile::remove(newPath());
+}
