@@ -57,8 +57,40 @@ public:
     // --- camera, AVI, LED, preview (core/gdata_capture.cpp) -----------------
     // --- tilt and distance (core/gdata_sensors.cpp) -------------------------
     // --- Wi-Fi (services/gdata_wifi.cpp) ------------------------------------
+    // wpa_cli's answers through g_pCmdUtil. getWIFIInfo and getRSSI run on
+    // DeviceThread; the network changes on the GUI thread, which they block
+    // (a join up to 15 s).
+    // An SSID as wpa_cli prints it, decoded (its escapes undone exactly).
+    static QString SSIDDecode(const QString& raw);
+    // Scan, status and saved networks refreshed; the three answers joined
+    // with ","; empty, with nothing changed, when any answer was empty.
+    QString getWIFIInfo();
+    void analyseWIFIResult(QString& scanResult);
+    // Sets the connected SSID; runs the DHCP client after a new association.
+    void analyseWIFIStatus(QString& status);
+    void analyseWIFIAPList(QString& listNetwork);
+    bool switchWIFI(const QString& ssid);
+    bool deleteWIFI(const QString& ssid);
+    // An empty passphrase adds an open network. A refused join sets
+    // m_bWifiRefresh.
+    bool addWIFI(const QString& ssid, const QString& passphrase);
+    void getRSSI();
+    // Copies of what DeviceThread last read, taken under m_sharedLock.
+    struct WifiLists {
+        QStringList scanFlags;
+        QStringList scanSignal;
+        QStringList scanSsid;
+        QString connectedSsid;
+        QStringList savedSsid;
+    };
+    WifiLists wifiLists() const;
     // --- upload (services/gdata_upload.cpp) ---------------------------------
     // --- time (services/gdata_time.cpp) -------------------------------------
+    // One SNTP exchange with the [time] server of deploy.ini; true only when
+    // an acceptable reply came and the clock was set from it. Blocks up to 6 s.
+    bool updateTimeFromeWeb();
+    // Until the clock has once been set: one exchange, then m_bTimeSynced.
+    void timerInternetTime();
     // --- firmware update (services/gdata_update.cpp) ------------------------
     // --- printing (services/gdata_print.cpp) --------------------------------
     // --- mail (services/gdata_mail.cpp) -------------------------------------

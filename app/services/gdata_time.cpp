@@ -1,0 +1,26 @@
+// GData's clock setting: SNTP against the time server of deploy.ini, once
+// per run, on DeviceThread.
+#include "core/gdata.h"
+
+#include "services/deploysettings.h"
+#include "services/sntpclient.h"
+
+#include <QDebug>
+
+bool GData::updateTimeFromeWeb()
+{
+    qDebug("updateTimeFromeWeb");
+    const DeploySettings settings = DeploySettings::load();
+    const QString host = settings.timeHost(); // traces the key when it is missing
+    if (host.isEmpty()) {
+        return false;
+    }
+    return SntpClient().setClock(host, static_cast<quint16>(settings.timePort()));
+}
+
+void GData::timerInternetTime()
+{
+    if (!m_bTimeSynced && updateTimeFromeWeb()) {
+        m_bTimeSynced = true;
+    }
+}
