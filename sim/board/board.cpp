@@ -1,6 +1,7 @@
 #include "board.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,25 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+void writeDefault(const std::string& path, const std::string& text)
+{
+    if (::access(path.c_str(), F_OK) == 0) {
+        return;
+    }
+    const auto slash = path.rfind('/');
+    makeDirs(path.substr(0, slash));
+    std::ofstream(path) << text;
+}
+
+// Files of the kernel's sysfs that the board serves as plain files.
+void layDefaultFiles(const std::string& d)
+{
+    writeDefault(d + "/sys/class/power_supply/battery/capacity", "87\n");
+    writeDefault(d + "/sys/class/power_supply/usb/present", "0\n");
+    writeDefault(d + "/sys/module/vfe_v4l2/parameters/led_loop", "0\n");
+    writeDefault(d + "/sys/module/vfe_v4l2/parameters/led_val", "0\n");
+}
+
 } // namespace
 
 const std::string& root()
@@ -43,6 +63,7 @@ const std::string& root()
         makeDirs(d + "/tmp");
         makeDirs(d + "/app");
         makeDirs(d + "/root");
+        layDefaultFiles(d);
         return d;
     }();
     return dir;
@@ -56,7 +77,26 @@ std::string underRoot(const std::string& devicePath)
     return root() + devicePath;
 }
 
-std::string steeringPath(const std::string& name) { return root() + "/sim/" + name; }
+std::string steeringPath(const std::string& name)
+{
+    return root() + "/sim/" + name;
+}
+
+double steeringNumber(const std::string& name, double fallback)
+{
+    std::ifstream in(steeringPath(name));
+    double value = 0;
+    if (in >> value) {
+        return value;
+    }
+    return fallback;
+}
+
+BoardState& boardState()
+{
+    static BoardState state;
+    return state;
+}
 
 void logEvent(const std::string& line)
 {
