@@ -6,17 +6,61 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QEventLoop>
+#include <QHostInfo>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+namespace {
+
+// The server's address within the time-out: a blocking lookup could keep the
+// caller far longer when no name server answers.
+std::optional<QHostAddress> lookUp(const QString& host, const QDeadlineTimer& deadline)
+{
+    QHostAddress literal;
+    if (literal.setAddress(host)) {
+        return literal;
+    }
+    QEventLoop loop;
+    std::optional<QHostInfo> found;
+    const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo& info) {
+        found = info;
+        loop.quit();
+    });
+    QTimer::singleShot(static_cast<int>(deadline.remainingTime()), &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!found) {
+        QHostInfo::abortHostLookup(id);
+        return std::nullopt;
+    }
+    const QList<QHostAddress> addresses = found->addresses();
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            return address;
+        }
+    }
+    if (addresses.isEmpty()) {
+        return std::nullopt;
+    }
+    return addresses.first();
+}
+
+} // namespace
+
 std::optional<uint32_t> SntpClient::query(const QString& host, quint16 port) const
 {
+    const QDeadlineTimer connectDeadline(kConnectTimeoutMs);
+    const std::optional<QHostAddress> address = lookUp(host, connectDeadline);
+    if (!address) {
+        return std::nullopt;
+    }
     QUdpSocket socket;
-    socket.connectToHost(host, port, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+    socket.connectToHost(*address, port, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(static_cast<int>(connectDeadline.remainingTime()))) {
         return std::nullopt;
     }
     const uint32_t sent = sntp::ntpSeconds(QDateTime::currentSecsSinceEpoch());

@@ -152,12 +152,26 @@ TEST(SntpClient, TakesTheLastGoodReplyOfTheStandIn)
     }
 }
 
+// Host lookups report through the application's event machinery, as in the
+// program.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "sntp_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+TEST(SntpClient, LooksUpTheHostName)
+{
+    ensureApplication();
+    StandInServer server("", kServed);
+    EXPECT_EQ(SntpClient(kShortReplyMs).query("localhost", server.port()), kServed);
+}
+
 TEST(SntpClient, NoServerAndNoHostGiveNoTime)
 {
-    int argc = 1;
-    char name[] = "sntp_test";
-    char* argv[] = {name, nullptr};
-    const QCoreApplication app(argc, argv); // host lookups run on its thread pool
+    ensureApplication();
     EXPECT_EQ(SntpClient(kShortReplyMs).query("127.0.0.1", freeUdpPort()), std::nullopt);
     EXPECT_EQ(SntpClient(kShortReplyMs).query("no-such-host.invalid", 123), std::nullopt);
 }
