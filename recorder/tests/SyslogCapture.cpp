@@ -1,0 +1,60 @@
+#include "SyslogCapture.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex gMutex;
+std::vector<std::string> gLines;
+
+void keep(const char* fmt, va_list args)
+{
+    char line[2048];
+    std::vsnprintf(line, sizeof line, fmt, args);
+    std::lock_guard<std::mutex> lock(gMutex);
+    gLines.emplace_back(line);
+}
+
+} // namespace
+
+extern "C" void syslog(int, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    keep(fmt, args);
+    va_end(args);
+}
+
+extern "C" void __syslog_chk(int, int, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    keep(fmt, args);
+    va_end(args);
+}
+
+namespace pexatest {
+
+std::vector<std::string> loggedLines()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gLines;
+}
+
+void clearLoggedLines()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    gLines.clear();
+}
+
+bool logged(const std::string& text)
+{
+    for (const std::string& line : loggedLines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace pexatest
