@@ -32,8 +32,8 @@ int HwEncoder::open(const EncoderParams& p)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     std::memset(&mBaseConfig, 0, sizeof mBaseConfig);
-    mH264Param = VencH264Param{kProfileMain, kLevel31,    1,          kMaxQp,      kMinQp,
-                               p.frameRate,  p.bitRate,   p.frameRate, 0};
+    mH264Param = VencH264Param{kProfileMain, kLevel31,  1,           kMaxQp, kMinQp,
+                               p.frameRate,  p.bitRate, p.frameRate, 0};
 
     if (!mMemOps) {
         mMemOps = MemAdapterGetOpsS();

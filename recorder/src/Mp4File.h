@@ -33,8 +33,7 @@ public:
     bool headerWritten() const { return mHeaderWritten; }
 
     // One sample of duration ticks of its track's time scale.
-    bool writeSample(uint32_t track, const uint8_t* data, size_t size, int64_t duration,
-                     bool sync);
+    bool writeSample(uint32_t track, const uint8_t* data, size_t size, int64_t duration, bool sync);
 
     // Writes the index and closes the file; false when that failed.
     bool close();

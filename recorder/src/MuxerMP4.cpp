@@ -62,7 +62,8 @@ int MuxerMP4::createVideoTrack()
         PEXA_LOGE("video track is already exist.\n");
         return -1;
     }
-    const uint32_t track = mFrameRate > 0 ? mFile.addH264Track(mWidth, mHeight, kVideoTimeScale) : 0;
+    const uint32_t track =
+        mFrameRate > 0 ? mFile.addH264Track(mWidth, mHeight, kVideoTimeScale) : 0;
     if (!track) {
         PEXA_LOGE("add video track failed.\n\n");
         return -1;
@@ -201,8 +202,8 @@ void MuxerMP4::write(const muxer_data& data)
 
 void MuxerMP4::writeParameterSets(const muxer_data& data)
 {
-    const auto units = h264::splitAnnexB(static_cast<const uint8_t*>(data.buf),
-                                         static_cast<size_t>(data.len));
+    const auto units =
+        h264::splitAnnexB(static_cast<const uint8_t*>(data.buf), static_cast<size_t>(data.len));
     h264::ParameterSets sets = h264::findParameterSets(units);
     if (!sets.complete()) {
         PEXA_LOGE("parameter-set record of %d bytes holds no SPS and PPS\n", data.len);
@@ -216,8 +217,8 @@ void MuxerMP4::writeVideo(const muxer_data& data)
 {
     if (!mVideoTrack)
         return;
-    const auto units = h264::splitAnnexB(static_cast<const uint8_t*>(data.buf),
-                                         static_cast<size_t>(data.len));
+    const auto units =
+        h264::splitAnnexB(static_cast<const uint8_t*>(data.buf), static_cast<size_t>(data.len));
     const h264::Sample sample = h264::toLengthPrefixed(units);
     if (sample.bytes.empty())
         return;
@@ -233,8 +234,7 @@ void MuxerMP4::writeVideo(const muxer_data& data)
             return;
         }
         if (!mFile.headerWritten())
-            mFile.setDecoderConfiguration(mVideoTrack,
-                                          h264::decoderConfiguration(mParameterSets));
+            mFile.setDecoderConfiguration(mVideoTrack, h264::decoderConfiguration(mParameterSets));
         if (mDroppedBeforeKeyFrame)
             PEXA_LOGI("%llu frames before the first key frame dropped\n",
                       static_cast<unsigned long long>(mDroppedBeforeKeyFrame));

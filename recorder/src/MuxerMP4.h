@@ -54,8 +54,8 @@ private:
     uint32_t mVideoTrack = 0;
     uint32_t mAudioTrack = 0;
     std::deque<muxer_data> mQueue;
-    std::mutex mMutex;            // guards mQueue and mRunning
-    bool mRunning = false;        // accepts samples
+    std::mutex mMutex;     // guards mQueue and mRunning
+    bool mRunning = false; // accepts samples
     std::atomic<bool> mState{false};
     int mWidth = 1920;
     int mHeight = 1080;

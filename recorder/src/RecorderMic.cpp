@@ -92,9 +92,9 @@ uint32_t RecorderMic::CaptureSample(uint32_t card, uint32_t device, uint32_t cha
         }
         const auto now = std::chrono::steady_clock::now();
         const int32_t bytes = static_cast<int32_t>(static_cast<size_t>(got) * frameBytes);
-        muxer_data data{buffer, bytes, kMuxerPcm,
-                        std::chrono::duration_cast<std::chrono::microseconds>(now - previous)
-                            .count()};
+        muxer_data data{
+            buffer, bytes, kMuxerPcm,
+            std::chrono::duration_cast<std::chrono::microseconds>(now - previous).count()};
         previous = now;
         if (mMuxer)
             mMuxer->push(data); // the muxer owns the buffer from here on

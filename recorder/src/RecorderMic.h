@@ -5,8 +5,8 @@
 #include "AudioFormat.h"
 
 #include <atomic>
-#include <string>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 namespace pexa {

@@ -90,8 +90,8 @@ CommandResult run(const std::vector<std::string>& argv)
 
 std::vector<std::map<std::string, std::string>> probeStreams(const std::string& file)
 {
-    const CommandResult r = run({"ffprobe", "-v", "error", "-count_packets", "-show_streams",
-                                 "-of", "default=nw=0", file});
+    const CommandResult r = run(
+        {"ffprobe", "-v", "error", "-count_packets", "-show_streams", "-of", "default=nw=0", file});
     std::vector<std::map<std::string, std::string>> streams;
     std::istringstream lines(r.out);
     std::string line;
@@ -172,7 +172,8 @@ void writeTone(const std::string& file, double hz, int rate, double seconds)
     std::ofstream out(file, std::ios::binary);
     const long frames = std::lround(seconds * rate);
     for (long i = 0; i < frames; ++i) {
-        const auto v = static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * hz * i / rate)));
+        const auto v =
+            static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * hz * i / rate)));
         const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
                                static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
         out.write(bytes, sizeof bytes);

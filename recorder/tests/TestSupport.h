@@ -57,8 +57,7 @@ void writeTone(const std::string& file, double hz, int rate, double seconds);
 // An ALSA configuration whose "hw" capture device plays the raw file at the
 // pace of real hardware; with failAfter > 0 reads fail after that many frames.
 // With an empty rawFile no device exists.
-void writeAlsaConfig(const std::string& confFile, const std::string& rawFile,
-                     long failAfter = 0);
+void writeAlsaConfig(const std::string& confFile, const std::string& rawFile, long failAfter = 0);
 
 // Points alsa-lib at the configuration for this process.
 void useAlsaConfig(const std::string& confFile);

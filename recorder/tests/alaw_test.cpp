@@ -47,8 +47,9 @@ TEST(ALaw, EveryInputDecodesBackWithinItsStep)
         const int magnitude = std::min(std::abs(x), 32635);
         ASSERT_LE(std::abs(back - x), stepOf(magnitude) / 2 + (std::abs(x) - magnitude))
             << "sample " << x << " decoded as " << back;
-        if (x != 0)
+        if (x != 0) {
             ASSERT_EQ(back < 0, x < 0) << "sample " << x;
+        }
     }
 }
 

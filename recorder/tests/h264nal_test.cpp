@@ -39,8 +39,17 @@ TEST(H264Nal, FrameBecomesLengthPrefixedWithoutParameterSets)
 {
     const Bytes idr = {0x65, 0x88, 0x84, 0x00, 0x21};
     const Bytes sei = {0x06, 0x05, 0x01, 0x80};
-    const Bytes frame = cat({kLong, {0x09, 0x10}, kLong, kSps10, kLong, {0x68, 0xEE, 0x06, 0xF2},
-                             kShort, sei, kLong, idr, {0x00, 0x00}});
+    const Bytes frame = cat({kLong,
+                             {0x09, 0x10},
+                             kLong,
+                             kSps10,
+                             kLong,
+                             {0x68, 0xEE, 0x06, 0xF2},
+                             kShort,
+                             sei,
+                             kLong,
+                             idr,
+                             {0x00, 0x00}});
     const Sample s = toLengthPrefixed(splitAnnexB(frame.data(), frame.size()));
     EXPECT_TRUE(s.idr);
     EXPECT_EQ(s.bytes, cat({{0, 0, 0, 4}, sei, {0, 0, 0, 5}, idr}));
@@ -55,7 +64,9 @@ TEST(H264Nal, DecoderConfigurationRecord)
 {
     ParameterSets sets{kSps10, {0x68, 0xEE, 0x06, 0xF2}};
     const Bytes avcC = decoderConfiguration(sets);
-    EXPECT_EQ(avcC, cat({{1, 0x4D, 0x40, 0x1F, 0xFF, 0xE1, 0, 10}, kSps10, {1, 0, 4},
+    EXPECT_EQ(avcC, cat({{1, 0x4D, 0x40, 0x1F, 0xFF, 0xE1, 0, 10},
+                         kSps10,
+                         {1, 0, 4},
                          {0x68, 0xEE, 0x06, 0xF2}}));
     EXPECT_TRUE(decoderConfiguration(ParameterSets{}).empty());
 }

@@ -65,7 +65,7 @@ TEST_F(MicTest, CapturesStereoToneAtItsPitchAndEveryBufferReachesTheFile)
     openMuxer(muxer, file);
     pexa::RecorderMic mic(&muxer);
     mic.start();
-    EXPECT_FALSE(mic.isReadyToClose()); // cleared before its thread runs
+    EXPECT_FALSE(mic.isReadyToClose());                          // cleared before its thread runs
     std::this_thread::sleep_for(std::chrono::milliseconds(700)); // the length of the recording
     mic.stop();
     ASSERT_TRUE(waitFor([&] { return mic.isReadyToClose(); }));

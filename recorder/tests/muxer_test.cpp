@@ -13,8 +13,8 @@
 
 namespace {
 
-using pexa::MuxerMP4;
 using pexa::muxer_data;
+using pexa::MuxerMP4;
 using namespace pexatest;
 
 constexpr int kFrames = 45;
@@ -28,12 +28,18 @@ protected:
     void SetUp() override
     {
         const std::string stream = dir.file("in.h264");
-        const CommandResult r =
-            run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                 "testsrc=size=320x240:rate=30", "-frames:v", std::to_string(kFrames), "-c:v",
-                 "libx264", "-preset", "ultrafast", "-g", std::to_string(kGop), "-bf", "0",
-                 "-x264-params", "aud=1:keyint_min=" + std::to_string(kGop), "-f", "h264",
-                 stream});
+        const CommandResult r = run({"ffmpeg",       "-nostdin",
+                                     "-v",           "error",
+                                     "-f",           "lavfi",
+                                     "-i",           "testsrc=size=320x240:rate=30",
+                                     "-frames:v",    std::to_string(kFrames),
+                                     "-c:v",         "libx264",
+                                     "-preset",      "ultrafast",
+                                     "-g",           std::to_string(kGop),
+                                     "-bf",          "0",
+                                     "-x264-params", "aud=1:keyint_min=" + std::to_string(kGop),
+                                     "-f",           "h264",
+                                     stream});
         ASSERT_EQ(r.status, 0) << r.err;
         std::ifstream in(stream, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});

@@ -40,8 +40,7 @@ struct H264OutputBuffer {
 
 static_assert(offsetof(H264OutputBuffer, size0) == 20, "record layout");
 static_assert(offsetof(H264OutputBuffer, size1) == 24, "record layout");
-static_assert(offsetof(H264OutputBuffer, data0) == (sizeof(void*) == 4 ? 28 : 32),
-              "record layout");
+static_assert(offsetof(H264OutputBuffer, data0) == (sizeof(void*) == 4 ? 28 : 32), "record layout");
 static_assert(sizeof(void*) != 4 || offsetof(H264OutputBuffer, data1) == 32, "record layout");
 static_assert(sizeof(void*) != 4 || offsetof(H264OutputBuffer, spsPps) == 36, "record layout");
 static_assert(sizeof(void*) != 4 || offsetof(H264OutputBuffer, spsPpsLength) == 40,
@@ -86,8 +85,7 @@ public:
     int destroy();
 
     // 0; -1 without a listener. A stream already running is ended first.
-    int startP2P(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int fps,
-                 int bitRate);
+    int startP2P(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int fps, int bitRate);
     // Ends the live stream; 0.
     int stopP2P();
     // Passes the record to the listener, if one is set.

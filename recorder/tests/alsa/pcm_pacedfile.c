@@ -30,6 +30,7 @@ typedef struct {
     unsigned channels;
     long failAfter;   /* frames after which reads fail (0: never) */
     long delivered;
+    snd_pcm_uframes_t boundary; /* where the hardware pointer wraps */
 } paced_t;
 
 static const long kTickNs = 5 * 1000 * 1000;
@@ -45,6 +46,10 @@ static int paced_start(snd_pcm_ioplug_t* io)
 {
     paced_t* p = io->private_data;
     struct itimerspec tick = {{0, kTickNs}, {0, kTickNs}};
+    snd_pcm_sw_params_t* sw;
+    snd_pcm_sw_params_alloca(&sw);
+    if (snd_pcm_sw_params_current(io->pcm, sw) < 0 || snd_pcm_sw_params_get_boundary(sw, &p->boundary) < 0)
+        p->boundary = io->buffer_size;
     clock_gettime(CLOCK_MONOTONIC, &p->started);
     return timerfd_settime(p->timer, 0, &tick, NULL) < 0 ? -errno : 0;
 }
@@ -63,7 +68,7 @@ static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io)
     if (io->state != SND_PCM_STATE_RUNNING)
         return 0;
     const unsigned long long frames = (unsigned long long)(secondsSince(&p->started) * io->rate);
-    return (snd_pcm_sframes_t)(frames % io->pcm->boundary);
+    return (snd_pcm_sframes_t)(frames % p->boundary);
 }
 
 static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
@@ -180,7 +185,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(pacedfile)
     p->io.private_data = p;
     p->io.poll_fd = p->timer;
     p->io.poll_events = POLLIN;
-    p->io.flags = SND_PCM_IOPLUG_FLAG_BOUNDARY;
+    p->io.flags = SND_PCM_IOPLUG_FLAG_BOUNDARY_WA;
 
     if ((err = snd_pcm_ioplug_create(&p->io, name, stream, mode)) < 0) {
         close(p->timer);
