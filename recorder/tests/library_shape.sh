@@ -11,11 +11,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 soname=$(readelf -d "$lib" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [[ $soname == libpexarecorder.so.1 ]] || fail "soname is '$soname'"
 
-readelf -d "$lib" | grep NEEDED | grep -qiE 'cdc|venc|encoderkit|Qt' && fail "links an encoder kit or Qt"
+needed=$(readelf -d "$lib" | grep NEEDED || true)
+grep -qiE 'cdc|venc|encoderkit|Qt' <<<"$needed" && fail "links an encoder kit or Qt"
+undefined=$(nm -D --undefined-only "$lib")
 for sym in MemAdapterGetOpsS VideoEncCreate VideoEncInit VideoEncSetParameter VideoEncGetParameter \
            AddOneInputBuffer VideoEncodeOneFrame AlreadyUsedInputBuffer GetOneBitstreamFrame \
            FreeOneBitStreamFrame VideoEncDestroy; do
-    nm -D --undefined-only "$lib" | grep -qw "$sym" || fail "$sym is not left to the host"
+    grep -qw "$sym" <<<"$undefined" || fail "$sym is not left to the host"
 done
 # Exported functions and objects are the interface only (template instances of
 # the standard library are weak and may show).
