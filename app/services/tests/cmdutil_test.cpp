@@ -110,6 +110,30 @@ TEST_F(SpyTest, AnAddThatGetsNoIdTouchesNoOtherNetwork)
               (QStringList{"[-i][wlan0][list_network]", "[-i][wlan0][add_network]"}));
 }
 
+TEST_F(SpyTest, AddOpenNetworkSendsNoPassphraseAndSavesOnceJoined)
+{
+    board.setSpyAnswer("list_network", "network id / ssid / bssid / flags\n0\tHome\tany\t\n");
+    board.setSpyAnswer("add_network", "1\n");
+    board.setSpyAnswer("status", "bssid=02:00:00:00:0a:02\nssid=Open\nwpa_state=COMPLETED\n");
+    WifiNetworkChanges changes(cmd, kFastPollMs);
+    EXPECT_EQ(changes.add("Home", ""), WifiNetworkChanges::AddResult::Failed); // already saved
+    EXPECT_EQ(board.spyCalls(), QStringList{"[-i][wlan0][list_network]"});
+
+    EXPECT_EQ(changes.add("Open", ""), WifiNetworkChanges::AddResult::Joined);
+    EXPECT_EQ(board.spyCalls().mid(1), (QStringList{
+                                           "[-i][wlan0][list_network]",
+                                           "[-i][wlan0][add_network]",
+                                           "[-i][wlan0][set_network][1][ssid][\"Open\"]",
+                                           "[-i][wlan0][set_network][1][key_mgmt][NONE]",
+                                           "[-i][wlan0][list_network]",
+                                           "[-i][wlan0][set_network][0][priority][1]",
+                                           "[-i][wlan0][enable_network][all]",
+                                           "[-i][wlan0][save_config]",
+                                           "[-i][wlan0][status]",
+                                           "[-i][wlan0][save_config]",
+                                       }));
+}
+
 TEST(CmdUtil, ProgramsThatCannotStartGiveEmptyText)
 {
     BoardFixture board;
