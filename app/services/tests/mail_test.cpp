@@ -1,0 +1,256 @@
+// Both mail roads against a real SMTP server (aiosmtpd) with TLS and login:
+// the certificate is made here with openssl and trusted through ca_file.
+// Stored mails are read back with Python's email package.
+#include "standin.h"
+
+#include "services/deploysettings.h"
+#include "services/mailjob.h"
+#include "services/videoreport.h"
+
+#include "platform/sys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kUser = QStringLiteral("screener@clinic.test");
+const QString kPassword = QStringLiteral("s3cret-Pw");
+
+class Mail : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        boardRoot();
+        s_certs = new QTemporaryDir;
+        QProcess openssl;
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                       "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
+                       "-keyout", s_certs->filePath("key.pem"), "-out",
+                       s_certs->filePath("cert.pem")});
+        ASSERT_TRUE(openssl.waitForFinished(30000));
+        ASSERT_EQ(openssl.exitCode(), 0);
+    }
+    static void TearDownTestSuite() { delete s_certs; }
+
+    void SetUp() override
+    {
+        m_server = std::make_unique<StandIn>(QStringLiteral("mail_server.py"),
+                                             QStringList{"--cert", s_certs->filePath("cert.pem"),
+                                                         "--key", s_certs->filePath("key.pem"),
+                                                         "--user", kUser, "--password", kPassword,
+                                                         "--maildir", m_maildir.path()} +
+                                                 m_faults);
+    }
+
+    QByteArray ini(const QString& password = kPassword, bool withCa = true) const
+    {
+        return QStringLiteral("[mail]\nhost=localhost\nssl_port=%1\nplain_port=%2\naddress=%3\n"
+                              "password=%4\nca_file=%5\n")
+            .arg(m_server->port())
+            .arg(m_server->secondPort())
+            .arg(kUser, password, withCa ? s_certs->filePath("cert.pem") : QString())
+            .toUtf8();
+    }
+
+    QStringList mails() const
+    {
+        return QDir(m_maildir.path()).entryList({"*.eml"}, QDir::Files, QDir::Name);
+    }
+
+    // The stored mail read by Python's email package.
+    QJsonObject readMail(const QString& name, const QString& attachmentDir) const
+    {
+        QProcess p;
+        p.start(python(), {QStringLiteral(VORNAK_TEST_DIR "/read_mail.py"),
+                           m_maildir.filePath(name), attachmentDir});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    QString envelope(const QString& name) const
+    {
+        QFile f(m_maildir.filePath(name + ".envelope"));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+    static QTemporaryDir* s_certs;
+    QStringList m_faults;
+    QTemporaryDir m_maildir;
+    std::unique_ptr<StandIn> m_server;
+};
+QTemporaryDir* Mail::s_certs = nullptr;
+
+QByteArray videoBytes()
+{
+    QByteArray v(300001, '\0');
+    for (int i = 0; i < v.size(); ++i) {
+        v[i] = static_cast<char>(i * 31 + (i >> 9));
+    }
+    return v;
+}
+
+TEST_F(Mail, InProcessSecureAndPlainDeliverTheAttachmentByteForByte)
+{
+    const QByteArray video = videoBytes();
+    QTemporaryDir out;
+    const QString path = out.filePath("clip.avi");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(video);
+    f.close();
+    const DeploySettings s = DeploySettings::fromText(ini());
+    const QString html = QStringLiteral("<table border=\"1\"><tr><td>Zoë</td></tr></table>");
+
+    EXPECT_EQ(sendReportMail(s, "parent@home.test", "Report", html, path, true), "OK");
+    EXPECT_EQ(sendReportMail(s, "parent@home.test", "Report", html, QString(), false), "OK");
+    ASSERT_EQ(mails().size(), 2);
+
+    QTemporaryDir got;
+    const QJsonObject first = readMail(mails()[0], got.path());
+    EXPECT_EQ(first.value("subject").toString(), "Report");
+    EXPECT_TRUE(first.value("to").toString().contains("parent@home.test"));
+    EXPECT_TRUE(first.value("from").toString().contains(kUser));
+    EXPECT_EQ(first.value("html").toString().trimmed(), html);
+    const QJsonArray att = first.value("attachments").toArray();
+    ASSERT_EQ(att.size(), 1);
+    EXPECT_EQ(att[0].toObject().value("name").toString(), "clip.avi");
+    EXPECT_EQ(att[0].toObject().value("type").toString(), "video/mp4");
+    QFile back(got.filePath("clip.avi"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(back.readAll() == video);
+
+    const QJsonObject second = readMail(mails()[1], got.path());
+    EXPECT_EQ(second.value("attachments").toArray().size(), 0);
+    // The plain port was switched to TLS before the login; greeting name localhost.
+    EXPECT_TRUE(envelope(mails()[1]).contains("starttls 1"));
+    EXPECT_TRUE(envelope(mails()[1]).contains("helo localhost"));
+}
+
+TEST_F(Mail, EachFailureTellsItsCause)
+{
+    const DeploySettings good = DeploySettings::fromText(ini());
+    EXPECT_EQ(sendReportMail(good, "a@b.test", "S", "x", "/nonexistent/clip.avi", true),
+              kMailNoAttachment);
+    for (bool secure : {true, false}) {
+        EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini("wrong")), "a@b.test", "S", "x", {},
+                                 secure),
+                  kMailLoginFailed);
+        // Without ca_file the self-signed certificate is not trusted.
+        EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini(kPassword, false)), "a@b.test", "S",
+                                 "x", {}, secure),
+                  kMailConnectFailed);
+    }
+    const DeploySettings closed = DeploySettings::fromText(
+        "[mail]\nhost=127.0.0.1\nssl_port=1\nplain_port=1\naddress=a@b.test\npassword=p\n");
+    EXPECT_EQ(sendReportMail(closed, "a@b.test", "S", "x", {}, true), kMailConnectFailed);
+    TraceCapture traces;
+    EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini("")), "a@b.test", "S", "x", {}, true),
+              kMailLoginFailed);
+    EXPECT_TRUE(traces.contains("[mail] password missing"));
+    EXPECT_FALSE(traces.contains(kPassword));
+    EXPECT_TRUE(mails().isEmpty());
+}
+
+TEST_F(Mail, RecipientAndSubjectCannotAddHeaders)
+{
+    const DeploySettings s = DeploySettings::fromText(ini());
+    EXPECT_EQ(sendReportMail(s, "a@b.test\r\nBcc: evil@x.test", "S", "x", {}, true),
+              kMailSendFailed);
+    EXPECT_EQ(sendReportMail(s, "a@b.test>, <evil@x.test", "S", "x", {}, true), kMailSendFailed);
+    EXPECT_TRUE(mails().isEmpty());
+    EXPECT_EQ(sendReportMail(s, "a@b.test", "Report\r\nBcc: evil@x.test", "x", {}, true), "OK");
+    ASSERT_EQ(mails().size(), 1);
+    QTemporaryDir got;
+    const QJsonObject m = readMail(mails()[0], got.path());
+    EXPECT_FALSE(m.value("headers").toArray().contains(QJsonValue("Bcc")));
+    EXPECT_FALSE(envelope(mails()[0]).contains("evil"));
+}
+
+class MailRejecting : public Mail {
+protected:
+    MailRejecting() { m_faults = QStringList{"--fault", "reject-data"}; }
+};
+
+TEST_F(MailRejecting, ARefusedMessageIsASendFailure)
+{
+    EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini()), "a@b.test", "S", "x", {}, true),
+              kMailSendFailed);
+}
+
+// The outside mailer as the program runs it.
+QString runSmtpSend(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VORNAK_SMTPSEND), args);
+    if (!p.waitForFinished(60000)) {
+        return QStringLiteral("<hung>");
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+TEST_F(Mail, VideoReportThroughSmtpSendNamesTheChildAndRemovesTheCopy)
+{
+    writeDeployIni(ini());
+    const QByteArray video = videoBytes();
+    writeBoardFile("/tmp/pupil_video.avi", video);
+    const QString history =
+        "Old Kid,Male,2015-01-01|2023-01-01 10:00,1,1,1,1,1,1,60,Pass\n"
+        "Test Kid,Female,2016-05-04|2024-01-02 15:30,-1.25,-0.5,90,-1,-0.25,180,58,Refer\n";
+    QStringList calls;
+    const MailerRun mailer = [&](const QString& to, const QString& subject, const QString& html,
+                                 const QString& attachment, bool secure) {
+        calls << attachment;
+        // The copy exists while the mailer runs.
+        EXPECT_TRUE(
+            QFile::exists(QString::fromStdString(plat::hostPath(attachment.toStdString()))));
+        return runSmtpSend({to, subject, html, attachment, secure ? "1" : "0"});
+    };
+    EXPECT_EQ(sendVideoReport(history, "parent@home.test", mailer), "OK");
+    ASSERT_EQ(calls.size(), 1); // the secure attempt succeeded: no plain one
+    EXPECT_EQ(calls[0], "/tmp/TestKid_Female_2016-05-04_202401021530.avi");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(plat::hostPath(calls[0].toStdString()))));
+    EXPECT_EQ(readBoardFile("/tmp/pupil_video.avi"), video);
+
+    ASSERT_EQ(mails().size(), 1);
+    QTemporaryDir got;
+    const QJsonObject m = readMail(mails()[0], got.path());
+    EXPECT_EQ(m.value("subject").toString(), "Eye Test Report of TestKid/Female/2016-05-04");
+    EXPECT_TRUE(m.value("html").toString().contains("<td>Test Kid</td><td>Female</td>"));
+    EXPECT_FALSE(m.value("html").toString().contains("Old Kid"));
+    QFile back(got.filePath("TestKid_Female_2016-05-04_202401021530.avi"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(back.readAll() == video);
+}
+
+TEST_F(Mail, SmtpSendPrintsTheFailureAndBothAttemptsAreMade)
+{
+    writeDeployIni(ini("wrong"));
+    writeBoardFile("/tmp/pupil_video.avi", "v");
+    int attempts = 0;
+    const MailerRun mailer = [&](const QString& to, const QString& subject, const QString& html,
+                                 const QString& attachment, bool secure) {
+        ++attempts;
+        return runSmtpSend({to, subject, html, attachment, secure ? "1" : "0"});
+    };
+    // A record without "|": bare subject, the recording itself attached.
+    EXPECT_EQ(sendVideoReport("no separator here\n", "a@b.test", mailer), kMailLoginFailed);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(readBoardFile("/tmp/pupil_video.avi"), "v");
+    EXPECT_EQ(sendVideoReport("", "a@b.test", mailer), "Failed");
+    EXPECT_EQ(runSmtpSend({"a@b.test", "S", "x", "/tmp/none.avi", "1"}), kMailNoAttachment);
+    EXPECT_EQ(runSmtpSend({"too", "few"}), "");
+}
+
+} // namespace
