@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/calibrationdata.h"
 #include "core/capturestate.h"
 #include "core/osalqueue.h"
 
@@ -45,17 +46,67 @@ public:
     void InitData();
     void InitCommonAndConfig();
     void InitConfigParameter();
+    // One character for every "\\u" part of exactly four hexadecimal digits.
+    static QString Unicode2Txt(const QString& text);
 
     // Operations of the other subjects are declared in the blocks below, each
     // block kept by the source file named in its heading.
 
     // --- camera restart budget and calibration (core/calibration.cpp) -------
+    // The calibration file CAMCFG/sensor_calibration.txt; the restart budget
+    // /tmp/camera.txt (2 when missing or not a number).
+    bool getSensorCalibrationData(sensor_calibrate_data_t& data);
+    bool setSensorCalibrationData(sensor_calibrate_data_t data);
+    bool backupSensorCalibrationData();
+    int getCameraRetryCount();
+    bool setCameraRetryCount(int retryCount);
+
     // --- referral (core/referral.cpp) ---------------------------------------
+    int getMonthofAge();
+    int calculateReferral();
+    int calculateMatta();
+    int calculateArnold();
+    int calculateArthur2();
+
     // --- history (core/history.cpp) -----------------------------------------
+    // result.txt: one ResultRecord a line (core/resultrecord.h reads them).
+    QDateTime getLocalTime();
+    int saveTestResult();
+    QString readTestResult();
+    int saveDeleteResult(QString& text);
+
     // --- power and screen (core/power.cpp) ----------------------------------
+    int getUSBPresentState();
+    int getBatteryPercent();
+    int screenOff();
+    int screenOn();
+
     // --- encoded-frame queue (core/gdata_queue.cpp) -------------------------
+    int H264Enqueue();
+    int H264Dequeue();
+    void H264Emptyqueue();
+
     // --- camera, AVI, LED, preview (core/gdata_capture.cpp) -----------------
+    int V4l2DeviceOpen();
+    void V4l2DeviceClose();
+    int V4l2DevicePullFrame();
+    int V4l2DevicePushFrame();
+    int RAW2H264();
+    int RAW2IMG();
+    int convert_raw_to_img_buffer_scale(const unsigned char* src, unsigned char* dst,
+                                        unsigned int srcWidth, unsigned int srcHeight,
+                                        unsigned int width, unsigned int height);
+    int AVIFileOpen();
+    void AVIFileWrite();
+    int AVIFileClose();
+    void FlashOn();
+    void FlashOff();
+
     // --- tilt and distance (core/gdata_sensors.cpp) -------------------------
+    int getDOF();
+    int initRangingSensor(int bus, uint8_t address);
+    int getDistance();
+
     // --- Wi-Fi (services/gdata_wifi.cpp) ------------------------------------
     // wpa_cli's answers through g_pCmdUtil. getWIFIInfo and getRSSI run on
     // DeviceThread; the network changes on the GUI thread, which they block
@@ -183,6 +234,13 @@ public:
     // Guards the lists and texts that DeviceThread writes and the GUI reads
     // (scan lists, connected and saved SSIDs, the new-version descriptor).
     mutable QMutex m_sharedLock;
+
+    // V4l2DeviceOpen and V4l2DeviceClose run under it: the video thread at
+    // its start and the GUI thread may open the camera at the same time.
+    QMutex m_cameraLock;
+    // Guards m_pAviFile: the GUI opens the file, the video thread writes and
+    // closes it.
+    QMutex m_aviLock;
 };
 
 extern GData* g_pData;

@@ -1,0 +1,55 @@
+// The referral criteria applied to the current refraction result.
+#include "core/gdata.h"
+
+#include "core/referralrules.h"
+
+namespace {
+
+Refraction refractionOf(const GData& d)
+{
+    Refraction r;
+    r.leftSph = d.m_strOsSph.toFloat();
+    r.rightSph = d.m_strOdSph.toFloat();
+    r.leftCyl = d.m_strOsCyl.toFloat();
+    r.rightCyl = d.m_strOdCyl.toFloat();
+    return r;
+}
+
+} // namespace
+
+int GData::getMonthofAge()
+{
+    return monthsOfAge(m_dateBirthday, QDate::currentDate());
+}
+
+int GData::calculateMatta()
+{
+    const int criterion = static_cast<int>(ReferralCriterion::Matta);
+    return static_cast<int>(
+        applyThresholds(referralThresholds(criterion, getMonthofAge()), refractionOf(*this)));
+}
+
+int GData::calculateArnold()
+{
+    const int criterion = static_cast<int>(ReferralCriterion::Arnold);
+    return static_cast<int>(
+        applyThresholds(referralThresholds(criterion, getMonthofAge()), refractionOf(*this)));
+}
+
+int GData::calculateArthur2()
+{
+    const int criterion = static_cast<int>(ReferralCriterion::Arthur2);
+    return static_cast<int>(applyThresholds(referralThresholds(criterion, 0), refractionOf(*this)));
+}
+
+int GData::calculateReferral()
+{
+    switch (m_nReferralCriterion) {
+    case static_cast<int>(ReferralCriterion::Arnold):
+        return calculateArnold();
+    case static_cast<int>(ReferralCriterion::Matta):
+        return calculateMatta();
+    default:
+        return calculateArthur2();
+    }
+}

@@ -1,0 +1,134 @@
+#include "core/resultrecord.h"
+
+#include <cmath>
+
+namespace {
+
+const QChar kPartSeparator('|');
+const QChar kItemSeparator(',');
+const QString kMissing = QStringLiteral("N/A");
+
+QString oneLine(QString value)
+{
+    value.replace(QChar('\r'), QChar(' '));
+    value.replace(QChar('\n'), QChar(' '));
+    return value;
+}
+
+QString testItem(const QString& value)
+{
+    QString item = oneLine(value);
+    item.remove(kPartSeparator);
+    item.remove(kItemSeparator);
+    return item;
+}
+
+} // namespace
+
+QString ResultRecord::personKey() const
+{
+    return name + kItemSeparator + sex + kItemSeparator + birthday;
+}
+
+QStringList ResultRecord::columns() const
+{
+    return {name,
+            sex,
+            birthday,
+            testTime,
+            odSph,
+            odCyl,
+            hasAxes() ? odAxis : kMissing,
+            osSph,
+            osCyl,
+            hasAxes() ? osAxis : kMissing,
+            pd,
+            hasVerdict() ? screeningResult : kMissing};
+}
+
+QString formatResultRecord(const ResultRecord& r)
+{
+    const QStringList key = {oneLine(r.name), testItem(r.sex), testItem(r.birthday)};
+    const QStringList test = {testItem(r.testTime), testItem(r.odSph), testItem(r.odCyl),
+                              testItem(r.odAxis),   testItem(r.osSph), testItem(r.osCyl),
+                              testItem(r.osAxis),   testItem(r.pd),    testItem(r.screeningResult)};
+    return key.join(kItemSeparator) + kPartSeparator + test.join(kItemSeparator) + '\n';
+}
+
+bool parseResultRecord(const QString& rawLine, ResultRecord& out)
+{
+    QString line = rawLine;
+    while (line.endsWith('\n') || line.endsWith('\r')) {
+        line.chop(1);
+    }
+    const int bar = line.lastIndexOf(kPartSeparator);
+    if (bar < 0) {
+        return false;
+    }
+    const QString key = line.left(bar);
+    const int commaBirthday = key.lastIndexOf(kItemSeparator);
+    const int commaSex =
+        commaBirthday > 0 ? key.lastIndexOf(kItemSeparator, commaBirthday - 1) : -1;
+    if (commaSex < 0) {
+        return false;
+    }
+    const QStringList test = line.mid(bar + 1).split(kItemSeparator, Qt::KeepEmptyParts);
+    ResultRecord r;
+    r.name = key.left(commaSex);
+    r.sex = key.mid(commaSex + 1, commaBirthday - commaSex - 1);
+    r.birthday = key.mid(commaBirthday + 1);
+    r.line = line;
+    r.testItems = static_cast<int>(test.size());
+    switch (test.size()) {
+    case 9:
+        r.screeningResult = test.at(8);
+        [[fallthrough]];
+    case 8:
+        r.testTime = test.at(0);
+        r.odSph = test.at(1);
+        r.odCyl = test.at(2);
+        r.odAxis = test.at(3);
+        r.osSph = test.at(4);
+        r.osCyl = test.at(5);
+        r.osAxis = test.at(6);
+        r.pd = test.at(7);
+        break;
+    case 6:
+        r.testTime = test.at(0);
+        r.odSph = test.at(1);
+        r.odCyl = test.at(2);
+        r.osSph = test.at(3);
+        r.osCyl = test.at(4);
+        r.pd = test.at(5);
+        break;
+    default:
+        return false;
+    }
+    out = r;
+    return true;
+}
+
+QList<ResultRecord> parseResultHistory(const QString& text)
+{
+    QList<ResultRecord> records;
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        ResultRecord r;
+        if (parseResultRecord(line, r)) {
+            records.append(r);
+        }
+    }
+    return records;
+}
+
+QString personKeyOfLine(const QString& line)
+{
+    const int bar = line.lastIndexOf(kPartSeparator);
+    return bar < 0 ? QString() : line.left(bar);
+}
+
+QDateTime shiftByTimeZone(const QDateTime& systemTime, const QString& timeZoneHours)
+{
+    const double seconds = static_cast<double>(timeZoneHours.toFloat()) * 3600.0;
+    return systemTime.addSecs(static_cast<qint64>(std::trunc(seconds)));
+}
