@@ -41,7 +41,7 @@ public:
     explicit GData(QObject* parent = nullptr);
     ~GData() override;
 
-    // --- start-up -----------------------------------------------------------
+    // --- start-up (core/gdata.cpp, core/gdata_startup.cpp) -----------------
     void Init(QApplication* app);
     void InitData();
     void InitCommonAndConfig();
@@ -162,7 +162,7 @@ public:
     int m_nShutdownMinutes = 0;
     V4l2Device* m_pV4l2Device = nullptr;
     std::atomic<bool> m_bFlashOn{false};
-    bool m_bCameraOpened = false;
+    std::atomic<bool> m_bCameraOpened{false};
     int m_nCaptureWidth = 1920;
     int m_nCaptureHeight = 1080;
     int m_nEncodeWidth = 1920;

@@ -8,3 +8,9 @@ int distanceCm(int rangeStatus, int distanceMm, int offsetMm);
 
 // The reading that stands for "no distance".
 constexpr int kNoDistanceCm = 200;
+
+#include <string>
+
+// The start script without the lines that load the kernel's own vl53l1
+// module (every line holding "modprobe vl53l1").
+std::string withoutModuleLoad(const std::string& script);
