@@ -102,8 +102,10 @@ public:
     void FlashOn();
     void FlashOff();
 
-    // --- tilt and distance (core/gdata_sensors.cpp) -------------------------
+    // --- tilt (core/gdata_tilt.cpp) -----------------------------------------
     int getDOF();
+
+    // --- distance (core/gdata_distance.cpp) ---------------------------------
     int initRangingSensor(int bus, uint8_t address);
     int getDistance();
 

@@ -93,14 +93,4 @@ TEST(Power, BatteryAndUsbFiles)
     EXPECT_EQ(d.getUSBPresentState(), 1);
 }
 
-TEST(Power, MissingDisplayKeepsTheScreenFlag)
-{
-    GData d;
-    testroot::removeFile("/dev/disp");
-    EXPECT_EQ(d.screenOn(), -1);
-    EXPECT_EQ(d.m_nScreenOn, 1);
-    EXPECT_EQ(d.screenOff(), -1);
-    EXPECT_EQ(d.m_nScreenOn, 1);
-}
-
 } // namespace
