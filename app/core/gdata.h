@@ -26,6 +26,9 @@
 #include "core/osalqueue.h"
 
 class QApplication;
+class QByteArray;
+struct VersionDescriptor;
+enum class VersionCheckResult : std::int8_t;
 class common;
 class CamCfg;
 class V4l2Device;
@@ -138,6 +141,10 @@ public:
     };
     WifiLists wifiLists() const;
     // --- upload (services/gdata_upload.cpp) ---------------------------------
+    // Posts /tmp/pupil_video.avi to the region's analysis server; 1 when the
+    // refraction members were filled from a complete answer, 0 otherwise
+    // (m_strPhotoResult then holds the answer or "No Response"). Up to 92 s.
+    int uploadAVIFile();
     // --- time (services/gdata_time.cpp) -------------------------------------
     // One SNTP exchange with the [time] server of deploy.ini; true only when
     // an acceptable reply came and the clock was set from it. Blocks up to 6 s.
@@ -145,6 +152,25 @@ public:
     // Until the clock has once been set: one exchange, then m_bTimeSynced.
     void timerInternetTime();
     // --- firmware update (services/gdata_update.cpp) ------------------------
+    // The descriptor members (m_strNewVerFile, m_nNewVerSize, m_strNewVerMD5)
+    // are written and read as one value under m_sharedLock.
+    static QString getRegionString(int region);
+    bool httpGetRequest(const QString& url, int seconds, QByteArray& body);
+    VersionCheckResult versionListGet();
+    VersionCheckResult versionCheck();
+    VersionCheckResult versionCheck(const QString& descriptorFile);
+    // DeviceThread's idle pass: at most every 5 s until the server answered
+    // once. It never replaces a descriptor already held (one the user may
+    // have confirmed a download for).
+    void timerVersionCheck();
+    int versionDownlod();
+    bool versionSave(QByteArray& image);
+    bool versionMD5Check();
+    int versionCopy();
+    void versionDelete();
+    void cfgFileDelete();
+    VersionDescriptor newVersionDescriptor() const;
+    void setNewVersionDescriptor(const VersionDescriptor& descriptor);
     // --- printing (services/gdata_print.cpp) --------------------------------
     // --- mail (services/gdata_mail.cpp) -------------------------------------
 
