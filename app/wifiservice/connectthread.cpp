@@ -4,6 +4,8 @@
 #include "wifiservice/wifitext.h"
 #include "wifiservice/wirelessutil.h"
 
+#include "services/wpatables.h"
+
 #include <QDebug>
 
 namespace {
@@ -103,7 +105,7 @@ void connectthread::addSecured()
     const QString pskAnswer = wifitext::withoutLineEnds(w->wireless_setpsk(id, m_strPsk));
     qDebug("connectthread ++ A iSSIDIndex == -1 wireless_setpsk [%s]",
            latin(pskAnswer).constData());
-    if (ssidAnswer != QLatin1String("OK") || pskAnswer != QLatin1String("OK")) {
+    if (!wpa::isOk(ssidAnswer) || !wpa::isOk(pskAnswer)) {
         qDebug("connectthread ++ A iSSIDIndex == -1 ==2== [%s] [%s]", latin(ssidAnswer).constData(),
                latin(pskAnswer).constData());
         discard(id, "setting failed");
@@ -112,14 +114,14 @@ void connectthread::addSecured()
     const QString selectAnswer = wifitext::withoutLineEnds(w->wireless_selectnetwork(id));
     qDebug("connectthread ++ A iSSIDIndex == -1 wireless_selectnetwork [%s]",
            latin(selectAnswer).constData());
-    if (selectAnswer != QLatin1String("OK")) {
+    if (!wpa::isOk(selectAnswer)) {
         qDebug("connectthread ++ A iSSIDIndex == -1 ==1== [%s]", latin(selectAnswer).constData());
         discard(id, "select failed");
         return;
     }
     for (int poll = 0; poll < kJoinPolls; ++poll) {
         QThread::msleep(kJoinPollMs);
-        const QString state = wifitext::parseStatus(w->wireless_getstatus()).state;
+        const QString state = wpa::parseStatus(w->wireless_getstatus()).state;
         if (state == QLatin1String("DISCONNECTED") || state == QLatin1String("4WAY_HANDSHAKE")) {
             emit sendconnectstatus(QStringLiteral("4WAY_HANDSHAKE"));
             discard(id, "join failed");
@@ -157,14 +159,14 @@ void connectthread::addOpen()
         wifitext::withoutLineEnds(w->wireless_setkeymgmt(id, QStringLiteral("NONE")));
     qDebug("connectthread ++ O iSSIDIndex == -1 wireless_setkeymgmt %s",
            latin(keyAnswer).constData());
-    if (ssidAnswer != QLatin1String("OK") || keyAnswer != QLatin1String("OK")) {
+    if (!wpa::isOk(ssidAnswer) || !wpa::isOk(keyAnswer)) {
         discard(id, "setting failed");
         return;
     }
     const QString selectAnswer = wifitext::withoutLineEnds(w->wireless_selectnetwork(id));
     qDebug("connectthread ++ O iSSIDIndex == -1 wireless_selectnetwork %s",
            latin(selectAnswer).constData());
-    if (selectAnswer != QLatin1String("OK")) {
+    if (!wpa::isOk(selectAnswer)) {
         discard(id, "select failed");
         return;
     }
@@ -197,7 +199,7 @@ void connectthread::deleteSaved()
     const QString removed = wifitext::withoutLineEnds(w->wireless_removenetwork(id));
     qDebug("connectthread ++ D iSSIDIndex != -1 wireless_removenetwork [%s]",
            latin(removed).constData());
-    if (removed == QLatin1String("OK")) {
+    if (wpa::isOk(removed)) {
         const QString saved = wifitext::withoutLineEnds(w->wireless_saveconfig());
         qDebug("connectthread ++ D iSSIDIndex != -1 wireless_saveconfig [%s]",
                latin(saved).constData());

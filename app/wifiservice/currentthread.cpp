@@ -1,8 +1,9 @@
 #include "wifiservice/currentthread.h"
 
 #include "wifiservice/baseobject.h"
-#include "wifiservice/wifitext.h"
 #include "wifiservice/wirelessutil.h"
+
+#include "services/wpatables.h"
 
 #include <QDebug>
 
@@ -69,7 +70,7 @@ void currentthread::pollOnce()
     const QString status = wireless->wireless_getstatus();
     const QString list = wireless->wireless_listnetwork();
 
-    const wifitext::StatusFields s = wifitext::parseStatus(status);
+    const wpa::Status s = wpa::parseStatus(status);
     if (s.state == QLatin1String("COMPLETED") &&
         (s.bssid != m_pOwner->m_strDhcpBssid || s.ssid != m_pOwner->m_strDhcpSsid)) {
         wireless->wireless_udhcpnetwork();

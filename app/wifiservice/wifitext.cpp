@@ -9,11 +9,6 @@ namespace {
 constexpr int kNetworkCommandFields = 3;
 constexpr int kPowerCommandFields = 2;
 
-QString withoutBlanks(QString line)
-{
-    return line.remove(QLatin1Char(' '));
-}
-
 } // namespace
 
 ServiceCommand parseCommand(const QString& message)
@@ -99,25 +94,6 @@ int savedNetworkId(const QList<ListedNetwork>& networks, const QString& ssid)
         }
     }
     return id;
-}
-
-StatusFields parseStatus(const QString& statusAnswer)
-{
-    StatusFields f;
-    const QStringList lines = statusAnswer.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
-    for (const QString& raw : lines) {
-        const QString line = withoutBlanks(raw);
-        if (line.contains(QLatin1String("bssid="))) {
-            f.bssid = line.mid(6);
-        }
-        if (line.contains(QLatin1String("wpa_state="))) {
-            f.state = line.mid(10);
-        }
-        if (line.contains(QLatin1String("ssid="))) {
-            f.ssid = line.mid(5);
-        }
-    }
-    return f;
 }
 
 QList<QByteArray> splitAtBlanks(const QByteArray& command)

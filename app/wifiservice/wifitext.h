@@ -46,15 +46,6 @@ QList<ListedNetwork> listedNetworks(const QString& listAnswer);
 // such line), or -1.
 int savedNetworkId(const QList<ListedNetwork>& networks, const QString& ssid);
 
-// The fields of a status answer the service looks at, each read after
-// removing every blank of its line; later lines overwrite earlier ones.
-struct StatusFields {
-    QString bssid;
-    QString state;
-    QString ssid;
-};
-StatusFields parseStatus(const QString& statusAnswer);
-
 // A fixed command text split at blanks into program and arguments.
 QList<QByteArray> splitAtBlanks(const QByteArray& command);
 

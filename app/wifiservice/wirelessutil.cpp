@@ -3,6 +3,8 @@
 #include "wifiservice/boundedrun.h"
 #include "wifiservice/wifitext.h"
 
+#include "services/wpatables.h"
+
 #include <QDebug>
 
 wirelessutil::wirelessutil(QObject* parent)
@@ -160,11 +162,7 @@ QString wirelessutil::wireless_selectnetwork(int id) const
     qDebug() << "StrList: " << lines << "length: " << lines.size();
     constexpr int kChosenPriority = 10;
     constexpr int kOtherPriority = 1;
-    for (const wifitext::ListedNetwork& n : wifitext::listedNetworks(list)) {
-        if (n.fieldCount <= 2) {
-            continue;
-        }
-        const int listed = n.id.toInt();
+    for (const int listed : wpa::savedNetworkIds(list)) {
         wireless_setpriority(listed, listed == id ? kChosenPriority : kOtherPriority);
     }
     wireless_enableallnetwork();

@@ -69,14 +69,3 @@ TEST(WifiText, ListedSsidsAreTrimmedOnlyAtTheirEnds)
     EXPECT_TRUE(wifitext::listedNetworks("network id / ssid / bssid / flags").isEmpty());
     EXPECT_EQ(wifitext::savedNetworkId(wifitext::listedNetworks(""), ""), -1);
 }
-
-TEST(WifiText, StatusFieldsComeFromTheirLines)
-{
-    const auto s = wifitext::parseStatus("bssid=02:00:00:00:01:00\nfreq=2412\nssid=my lab\n"
-                                         "id=0\nwpa_state=COMPLETED\nip_address=10.0.0.2\n");
-    EXPECT_EQ(s.bssid, "02:00:00:00:01:00");
-    EXPECT_EQ(s.ssid, "mylab");
-    EXPECT_EQ(s.state, "COMPLETED");
-    EXPECT_EQ(wifitext::parseStatus("wpa_state=SCANNING\n").bssid, "");
-    EXPECT_EQ(wifitext::parseStatus("").state, "");
-}
