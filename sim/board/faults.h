@@ -26,6 +26,7 @@
 // | imu-read           | the sample request fails (EIO); the record is left as it was  |
 // | vl53l1             | open("/dev/vl53l1") fails (ENOENT)                            |
 // | vl53l0x            | open("/dev/vl53l0x") fails (ENOENT)                           |
+// | distance-read      | a read of /dev/vl53l1 or /dev/vl53l0x fails (EIO)             |
 // | ranging            | the ranging kit cannot open its I2C bus                       |
 // | ranging-boot       | the sensor never reports booted                               |
 // | ranging-init       | the sensor's set-up calls return a non-zero status            |
@@ -66,6 +67,7 @@ constexpr const char* kImu = "imu";
 constexpr const char* kImuRead = "imu-read";
 constexpr const char* kVl53l1 = "vl53l1";
 constexpr const char* kVl53l0x = "vl53l0x";
+constexpr const char* kDistanceRead = "distance-read";
 constexpr const char* kRanging = "ranging";
 constexpr const char* kRangingBoot = "ranging-boot";
 constexpr const char* kRangingInit = "ranging-init";
