@@ -172,7 +172,25 @@ public:
     VersionDescriptor newVersionDescriptor() const;
     void setNewVersionDescriptor(const VersionDescriptor& descriptor);
     // --- printing (services/gdata_print.cpp) --------------------------------
+    // Cloud printing of the test page and of the current result; "OK" or
+    // "Error". Blocks up to 30 s.
+    QString httpPrintTestpage();
+    QString httpPrintResult();
+    QString httpPrintString(QString& markup);
     // --- mail (services/gdata_mail.cpp) -------------------------------------
+    // The latest record with a copy of the pupil video, through the outside
+    // mailer (secure, then plain); to "" means the `email` setting.
+    QString smtpSendVideoReport(QString to);
+    // Runs /root/smtpSend; its standard output, "" when it cannot start.
+    QString smtpSendAttachExt(QString to, QString subject, QString html, QString attachment,
+                              bool secure);
+    // In-process mail; "OK" or a failure text. attachment: device path, ""
+    // for none.
+    QString smtpSendAttach(QString to, QString subject, QString html, QString attachment,
+                           bool ssl);
+    QString smtpSend(QString to, QString subject, QString html, bool ssl);
+    // The history export: m_strReportHtml to m_strReportTo, secure then plain.
+    QString smtpSendReport();
 
     // --- members, in declared order -------------------------------------------
     QApplication* m_pApp = nullptr;
