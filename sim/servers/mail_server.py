@@ -9,11 +9,13 @@ Fault modes (--fault): reject-data (554 on DATA), no-starttls (the plain
 listener offers no STARTTLS and allows AUTH in the clear).
 """
 import argparse
+import logging
 import os
 import socket
 import ssl
 import threading
 import time
+import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -38,6 +40,10 @@ def main():
     p.add_argument("--maildir", required=True)
     p.add_argument("--fault", default="")
     args = p.parse_args()
+    # The TLS listener is encrypted from the first byte; aiosmtpd only knows
+    # STARTTLS and warns about AUTH there.
+    warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
     os.makedirs(args.maildir, exist_ok=True)
     counter = {"n": 0}
     lock = threading.Lock()

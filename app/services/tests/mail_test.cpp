@@ -3,6 +3,10 @@
 // Stored mails are read back with Python's email package.
 #include "standin.h"
 
+#include "core/camcfg.h"
+#include "core/gdata.h"
+#include "services/cmdutil.h"
+#include "services/common.h"
 #include "services/deploysettings.h"
 #include "services/mailjob.h"
 #include "services/videoreport.h"
@@ -251,6 +255,45 @@ TEST_F(Mail, SmtpSendPrintsTheFailureAndBothAttemptsAreMade)
     EXPECT_EQ(sendVideoReport("", "a@b.test", mailer), "Failed");
     EXPECT_EQ(runSmtpSend({"a@b.test", "S", "x", "/tmp/none.avi", "1"}), kMailNoAttachment);
     EXPECT_EQ(runSmtpSend({"too", "few"}), "");
+}
+
+// GData's two roads as the busy dialog and the result page call them: the
+// video report through /root/smtpSend (started by CmdUtil), the history
+// export in-process.
+TEST_F(Mail, GDataRoadsDeliverToTheSettingAddressAndTheReportAddress)
+{
+    writeDeployIni(ini());
+    const QString mailer = QString::fromStdString(plat::hostPath("/root/smtpSend"));
+    QFile::remove(mailer);
+    QDir().mkpath(QFileInfo(mailer).path());
+    ASSERT_TRUE(QFile::link(QStringLiteral(VORNAK_SMTPSEND), mailer));
+    CmdUtil cmd;
+    g_pCmdUtil = &cmd;
+    GData data;
+    data.InitCommonAndConfig();
+    data.m_pCamCfg->email = QStringLiteral("teacher@school.test");
+    writeBoardFile("/tmp/pupil_video.avi", videoBytes());
+    writeBoardFile(QString::fromStdString(plat::appDir()) + "/CAMCFG/result.txt",
+                   "Ann Lee,Male,2017-02-03|2024-03-04 09:10,1,2,3,4,5,6,7\n");
+
+    EXPECT_EQ(data.smtpSendVideoReport(QString()), "OK");
+    data.m_strReportTo = QStringLiteral("office@clinic.test");
+    data.m_strReportHtml = QStringLiteral("<table border=\"1\"></table>");
+    EXPECT_EQ(data.smtpSendReport(), "OK");
+    g_pCmdUtil = nullptr;
+    delete data.m_pCommon;
+
+    ASSERT_EQ(mails().size(), 2);
+    EXPECT_TRUE(envelope(mails()[0]).contains("to teacher@school.test"));
+    QTemporaryDir got;
+    const QJsonObject video = readMail(mails()[0], got.path());
+    EXPECT_EQ(video.value("subject").toString(), "Eye Test Report of AnnLee/Male/2017-02-03");
+    EXPECT_TRUE(video.value("html").toString().contains("<td>7</td><td>N/A</td></tr>"));
+    QFile back(got.filePath("AnnLee_Male_2017-02-03_202403040910.avi"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(back.readAll() == videoBytes());
+    EXPECT_TRUE(envelope(mails()[1]).contains("to office@clinic.test"));
+    EXPECT_EQ(readMail(mails()[1], got.path()).value("subject").toString(), "Report");
 }
 
 } // namespace
