@@ -1,0 +1,7 @@
+#include "dialogs/dialogservices.h"
+
+DialogServices& DialogServices::current()
+{
+    static DialogServices services = program();
+    return services;
+}

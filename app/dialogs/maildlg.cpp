@@ -1,0 +1,41 @@
+#include "dialogs/maildlg.h"
+
+#include "dialogs/keypadonpress.h"
+#include "ui_maildlg.h"
+
+namespace {
+constexpr int kCornerRadius = 8;
+}
+
+MailDlg::MailDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::MailDlg)
+{
+    ui->setupUi(this);
+    finishConstruction(Dismissal::ByOwnButtons,
+                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+}
+
+MailDlg::~MailDlg()
+{
+    delete ui;
+}
+
+void MailDlg::on_buttonSend_clicked()
+{
+    bAccepted = true;
+    strEmail = ui->editEmail->text();
+    close();
+}
+
+void MailDlg::on_buttonCancel_clicked()
+{
+    bAccepted = false;
+    close();
+}
+
+bool MailDlg::eventFilter(QObject* obj, QEvent* event)
+{
+    if (runKeypadOnPress(obj, event, ui->editEmail)) {
+        return true;
+    }
+    return PopupDialog::eventFilter(obj, event);
+}

@@ -1,0 +1,55 @@
+#include "dialogs/numkeypaddlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialogs/numentry.h"
+#include "ui_numkeypaddlg.h"
+
+namespace {
+constexpr int kCornerRadius = 8;
+constexpr int kDigits = 10;
+} // namespace
+
+NumKeypadDlg::NumKeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::NumKeypadDlg)
+{
+    ui->setupUi(this);
+    for (int digit = 0; digit < kDigits; ++digit) {
+        auto* key = findChild<QPushButton*>(QStringLiteral("button%1").arg(digit));
+        connect(key, &QPushButton::clicked, this, [this, digit] { on_number_input(digit); });
+    }
+    finishConstruction(Dismissal::ByOutsideTap,
+                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+}
+
+NumKeypadDlg::~NumKeypadDlg()
+{
+    delete ui;
+}
+
+void NumKeypadDlg::on_number_input(int digit)
+{
+    if (pLineEdit == nullptr) {
+        return;
+    }
+    pLineEdit->setText(numEntryDigit(pLineEdit->text(), nMaxLength, bTemplate, digit));
+}
+
+void NumKeypadDlg::on_buttonDel_clicked()
+{
+    if (pLineEdit == nullptr) {
+        return;
+    }
+    pLineEdit->setText(numEntryDelete(pLineEdit->text(), nMaxLength, bTemplate));
+}
+
+void NumKeypadDlg::on_buttonEnter_clicked()
+{
+    close();
+}
+
+bool NumKeypadDlg::eventFilter(QObject* obj, QEvent* event)
+{
+    applyAutoDismiss(obj, event, bShown);
+    return PopupDialog::eventFilter(obj, event);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// PopupDialog: what every popup of the screener shares. A popup is a
+// frameless top-level dialog without parent that the main window (or another
+// popup) creates as a local object, prepares, runs with exec() and reads back.
+//
+// Placement: the coordinates a caller gives with move() are relative to the
+// main window, and a popup that is not moved is centred on the main window,
+// so that both hold on a desktop larger than the device's screen.
+//
+// Outside taps: the keyboards and choosers are Qt::Popup windows. A tap
+// outside one closes it and is not passed on to the window below; the
+// stacking-order rule (the second ZOrderChange after showing closes the
+// popup) is kept on top of that for window systems that report it.
+
+#include <QDialog>
+
+#include "dialogs/roundedregion.h"
+
+class PopupDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Dismissal {
+        ByOwnButtons, // a plain frameless window
+        ByOutsideTap, // a Qt::Popup: a tap outside closes it
+    };
+
+protected:
+    explicit PopupDialog(QWidget* parent);
+
+    // The construction steps after the widgets are built: window flags,
+    // translucent background with the rounded outline as mask, and the
+    // dialog as event filter on the application object.
+    void finishConstruction(Dismissal dismissal, const CornerRadii& corners, bool translucent,
+                            bool filterApplication);
+
+    // The stacking-order rule of the auto-dismissing popups; call from
+    // eventFilter. Returns nothing: the event always goes on.
+    void applyAutoDismiss(QObject* obj, QEvent* event, bool& bShown);
+
+    void setVisible(bool visible) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The window the popups belong to: the largest visible top-level widget
+    // that is not itself a popup. Null when there is none.
+    QWidget* hostWindow() const;
+    void placeOnHost();
+    void updateMask();
+
+    CornerRadii m_corners;
+    bool m_bMasked = false;
+    bool m_bPlaced = false;
+};

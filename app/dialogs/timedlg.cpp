@@ -1,0 +1,37 @@
+#include "dialogs/timedlg.h"
+
+#include <QPushButton>
+
+#include "dialogs/choices.h"
+#include "ui_timedlg.h"
+
+namespace {
+constexpr int kCornerRadius = 16;
+}
+
+TimeDlg::TimeDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::TimeDlg)
+{
+    ui->setupUi(this);
+    for (const TimeChoice& choice : kTimeChoices) {
+        auto* button = findChild<QPushButton*>(QLatin1String(choice.button));
+        connect(button, &QPushButton::clicked, this, [this, &choice] {
+            strTimeText = QLatin1String(choice.text);
+            nMinutes = choice.minutes;
+            close();
+        });
+    }
+    // The card's top-right corner is square: it meets the field it opens from.
+    finishConstruction(Dismissal::ByOutsideTap, {kCornerRadius, 0, kCornerRadius, kCornerRadius},
+                       true, true);
+}
+
+TimeDlg::~TimeDlg()
+{
+    delete ui;
+}
+
+bool TimeDlg::eventFilter(QObject* obj, QEvent* event)
+{
+    applyAutoDismiss(obj, event, bShown);
+    return PopupDialog::eventFilter(obj, event);
+}

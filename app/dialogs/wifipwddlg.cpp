@@ -1,0 +1,56 @@
+#include "dialogs/wifipwddlg.h"
+
+#include <QIcon>
+
+#include "dialogs/keypadonpress.h"
+#include "ui_wifipwddlg.h"
+
+namespace {
+constexpr int kCornerRadius = 8;
+}
+
+WifiPwdDlg::WifiPwdDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::WifiPwdDlg)
+{
+    ui->setupUi(this);
+    finishConstruction(Dismissal::ByOwnButtons,
+                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, false);
+    // A passphrase is a secret: it starts hidden and the eye button shows it.
+    bShowPassword = false;
+    ui->editPassword->setEchoMode(QLineEdit::Password);
+    ui->buttonHide->setIcon(QIcon(QStringLiteral(":/pic/pwdhide.jpg")));
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+WifiPwdDlg::~WifiPwdDlg()
+{
+    delete ui;
+}
+
+void WifiPwdDlg::on_buttonConnect_clicked()
+{
+    bAccepted = true;
+    strPassword = ui->editPassword->text();
+    close();
+}
+
+void WifiPwdDlg::on_buttonCancel_clicked()
+{
+    bAccepted = false;
+    close();
+}
+
+void WifiPwdDlg::on_buttonHide_clicked()
+{
+    bShowPassword = !bShowPassword;
+    ui->editPassword->setEchoMode(bShowPassword ? QLineEdit::Normal : QLineEdit::Password);
+    ui->buttonHide->setIcon(QIcon(bShowPassword ? QStringLiteral(":/pic/pwdshow.jpg")
+                                                : QStringLiteral(":/pic/pwdhide.jpg")));
+}
+
+bool WifiPwdDlg::eventFilter(QObject* obj, QEvent* event)
+{
+    if (runKeypadOnPress(obj, event, ui->editPassword)) {
+        return true;
+    }
+    return PopupDialog::eventFilter(obj, event);
+}

@@ -1,0 +1,35 @@
+#include "dialogs/zonedlg.h"
+
+#include <QPushButton>
+
+#include "dialogs/choices.h"
+#include "ui_zonedlg.h"
+
+namespace {
+constexpr int kCornerRadius = 16;
+}
+
+ZoneDlg::ZoneDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::ZoneDlg)
+{
+    ui->setupUi(this);
+    for (const ZoneChoice& choice : kZoneChoices) {
+        auto* button = findChild<QPushButton*>(QLatin1String(choice.button));
+        connect(button, &QPushButton::clicked, this, [this, &choice] {
+            strZone = QLatin1String(choice.offset);
+            close();
+        });
+    }
+    finishConstruction(Dismissal::ByOutsideTap,
+                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+}
+
+ZoneDlg::~ZoneDlg()
+{
+    delete ui;
+}
+
+bool ZoneDlg::eventFilter(QObject* obj, QEvent* event)
+{
+    applyAutoDismiss(obj, event, bShown);
+    return PopupDialog::eventFilter(obj, event);
+}
