@@ -175,8 +175,12 @@ void MuxerMP4::processData()
 
 void MuxerMP4::closeFile()
 {
-    if (mFile.isOpen())
+    if (mFile.isOpen()) {
+        // A file that never got a key frame still closes well-formed.
+        if (!mFile.headerWritten() && mVideoTrack && mParameterSets.complete())
+            mFile.setDecoderConfiguration(mVideoTrack, h264::decoderConfiguration(mParameterSets));
         mFile.close();
+    }
     mVideoTrack = 0;
     mAudioTrack = 0;
 }

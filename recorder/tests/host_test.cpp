@@ -1,0 +1,128 @@
+// The library as a host sees it: the example host records through the
+// exported interface on the simulated encoder kit, and ffprobe and ffmpeg
+// judge the files.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace pexatest;
+
+constexpr int kRate = 44100;
+constexpr double kToneHz = 1000;
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("VORNAK_ROOT", dir.file("board").c_str(), 1);
+        writeTone(dir.file("tone.raw"), kToneHz, kRate, 1.0);
+        writeAlsaConfig(dir.file("asound.conf"), dir.file("tone.raw"));
+        writeAlsaConfig(dir.file("nosound.conf"), "");
+        setenv("ALSA_CONFIG_PATH", dir.file("asound.conf").c_str(), 1);
+    }
+
+    CommandResult host(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), PEXA_HOST);
+        CommandResult r = run(args);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        return r;
+    }
+
+    static double number(const std::map<std::string, std::string>& s, const char* key)
+    {
+        const auto it = s.find(key);
+        return it != s.end() && !it->second.empty() && it->second != "N/A" ? std::stod(it->second)
+                                                                           : -1;
+    }
+
+    static void expectPlayable(const std::string& file)
+    {
+        std::string errors;
+        EXPECT_TRUE(decodesCleanly(file, &errors)) << file << ": " << errors;
+        const auto flags = videoPacketFlags(file);
+        ASSERT_FALSE(flags.empty()) << file;
+        EXPECT_EQ(flags[0][0], 'K') << file << " begins with a key frame";
+    }
+
+    TempDir dir;
+};
+
+TEST_F(HostTest, FourSecondsOf1080pWithToneHaveMatchingTracksAndPitch)
+{
+    const std::string file = dir.file("rec.mp4");
+    host({"--out", file, "--seconds", "4", "--size", "1920x1080", "--fps", "30"});
+
+    auto video = streamOf(file, "video");
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["width"], "1920");
+    EXPECT_EQ(video["height"], "1080");
+    auto audio = streamOf(file, "audio");
+    EXPECT_EQ(audio["codec_name"], "pcm_alaw");
+    EXPECT_EQ(audio["channels"], "2");
+    EXPECT_EQ(audio["sample_rate"], "44100");
+    const double videoSeconds = number(video, "duration");
+    const double audioSeconds = number(audio, "duration");
+    EXPECT_NEAR(videoSeconds, 4.0, 0.3);
+    EXPECT_NEAR(audioSeconds, videoSeconds, 0.2);
+    expectPlayable(file);
+    EXPECT_NEAR(measureFrequency(decodeAudio(file, kRate), kRate), kToneHz, kToneHz * 0.01);
+}
+
+TEST_F(HostTest, WithoutSoundOrWithoutASoundDeviceTheFileStillPlays)
+{
+    const std::string silent = dir.file("silent.mp4");
+    host({"--out", silent, "--seconds", "1.5", "--size", "640x360", "--record-id", "-1"});
+    EXPECT_TRUE(streamOf(silent, "audio").empty()) << "record id -1 has no sound track";
+    expectPlayable(silent);
+
+    setenv("ALSA_CONFIG_PATH", dir.file("nosound.conf").c_str(), 1);
+    const std::string deaf = dir.file("deaf.mp4");
+    host({"--out", deaf, "--seconds", "1.5", "--size", "640x360", "--record-id", "0"});
+    auto video = streamOf(deaf, "video");
+    EXPECT_NEAR(number(video, "duration"), 1.5, 0.3);
+    expectPlayable(deaf);
+}
+
+TEST_F(HostTest, LoopGivesTwoPlayableFilesWhileALiveStreamDecodes)
+{
+    const std::string first = dir.file("first.mp4");
+    const std::string second = dir.file("second.mp4");
+    const std::string live = dir.file("live.h264");
+    const CommandResult r = host({"--out", first, "--loop-out", second, "--seconds", "3", "--size",
+                                  "1920x1080", "--stream-out", live, "--stream-size", "960x540"});
+    for (const std::string& file : {first, second}) {
+        expectPlayable(file);
+        auto audio = streamOf(file, "audio");
+        EXPECT_EQ(audio["codec_name"], "pcm_alaw") << file;
+        EXPECT_NEAR(number(audio, "duration"), number(streamOf(file, "video"), "duration"), 0.2)
+            << file;
+    }
+    EXPECT_GT(number(streamOf(first, "video"), "duration"), 1.0);
+    EXPECT_GT(number(streamOf(second, "video"), "duration"), 0.5);
+
+    auto stream = streamOf(live, "video");
+    EXPECT_EQ(stream["codec_name"], "h264");
+    EXPECT_EQ(stream["width"], "960");
+    EXPECT_EQ(stream["height"], "540");
+    EXPECT_GT(number(stream, "nb_read_packets"), 60);
+    std::string errors;
+    EXPECT_TRUE(decodesCleanly(live, &errors)) << errors;
+}
+
+TEST_F(HostTest, RepeatedStartStopAndDestroyEndCleanly)
+{
+    const std::string base = dir.file("cycle.mp4");
+    const CommandResult r = host({"--out", base, "--cycles", "6", "--size", "640x360"});
+    EXPECT_NE(r.out.find("ran 6 cycles"), std::string::npos) << r.out;
+    for (int c = 0; c < 6; ++c)
+        EXPECT_TRUE(std::filesystem::exists(base + "." + std::to_string(c))) << c;
+    expectPlayable(base + ".5"); // a cycle with frames and a live stream
+}
+
+} // namespace
