@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <initializer_list>
@@ -22,6 +23,7 @@ public:
         ASSERT_NE(dir, nullptr);
         root() = dir;
         ::setenv("VORNAK_ROOT", dir, 1);
+        ASSERT_EQ(::mkdir((root() + "/sim").c_str(), 0755), 0);
     }
     static std::string& root()
     {
