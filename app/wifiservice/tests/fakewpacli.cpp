@@ -69,8 +69,10 @@ with open(path('lock'), 'w') as lock:
 sys.stdout.write(out)
 )PY";
 
-const char kPower[] = "#!/bin/sh\necho \"$(basename \"$0\")\" >> \"$(dirname \"$0\")/power.log\"\n"
-                      "echo done\n";
+// poweroff, reboot and udhcpc: each logs its name.
+const char kLogged[] =
+    "#!/bin/sh\necho \"$(basename \"$0\")\" >> \"$(dirname \"$0\")/programs.log\"\n"
+    "echo done\n";
 
 void writeFile(const QString& path, const QByteArray& data, bool executable)
 {
@@ -135,8 +137,9 @@ FakeBoard::FakeBoard()
     }
     m_dir = QString::fromLocal8Bit(made);
     writeFile(m_dir + "/wpa_cli", kWpaCli, true);
-    writeFile(m_dir + "/poweroff", kPower, true);
-    writeFile(m_dir + "/reboot", kPower, true);
+    for (const char* name : {"poweroff", "reboot", "udhcpc"}) {
+        writeFile(m_dir + "/" + name, kLogged, true);
+    }
     writeState(m_dir, QJsonObject{{"running", QJsonArray{}},
                                   {"saved", QJsonArray{}},
                                   {"next", 0},
@@ -218,7 +221,7 @@ QList<QStringList> FakeBoard::wpaCalls(const QStringList& verbs) const
     return out;
 }
 
-QStringList FakeBoard::powerCalls() const
+QStringList FakeBoard::programCalls() const
 {
-    return lines(m_dir + "/power.log");
+    return lines(m_dir + "/programs.log");
 }

@@ -34,8 +34,8 @@ public:
     QList<QStringList> wpaCalls() const;
     // Only the calls whose first word is one of these.
     QList<QStringList> wpaCalls(const QStringList& verbs) const;
-    // Lines the power stand-ins logged ("poweroff", "reboot").
-    QStringList powerCalls() const;
+    // The other programs started, in order ("poweroff", "reboot", "udhcpc").
+    QStringList programCalls() const;
 
 private:
     QString m_dir;

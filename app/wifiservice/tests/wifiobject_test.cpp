@@ -150,13 +150,14 @@ TEST_F(Service, ShortUnknownAndPowerMessages)
         ASSERT_TRUE(waitFor([&] { return traceCount(done) == 2; })) << m.data();
         EXPECT_TRUE(c->received().isEmpty()) << m.data();
     }
-    EXPECT_EQ(board.powerCalls(), (QStringList{"poweroff", "reboot"}));
+    EXPECT_EQ(board.programCalls(), (QStringList{"poweroff", "reboot"}));
     EXPECT_EQ(traceCount("connectthread new ++"), 0);
     EXPECT_TRUE(changes().isEmpty());
 }
 
-TEST_F(Service, TheStateTextReachesTheStateClientWhole)
+TEST_F(Service, TheStateTextReachesTheStateClientWholeAndDhcpRunsOncePerAssociation)
 {
+    board.setJoinState("COMPLETED");
     board.setNetworks({"0\tlab"}, {"0\tlab"});
     board.setScanLines({"02:00:00:00:01:00\t2412\t-40\t[ESS]\tpipe|in ssid"});
     Client state(WifiObject::kCurrentServerName);
@@ -165,7 +166,14 @@ TEST_F(Service, TheStateTextReachesTheStateClientWhole)
     const QByteArray expected =
         "bssid / frequency / signal level / flags / ssid\n"
         "02:00:00:00:01:00\t2412\t-40\t[ESS]\tpipe|in ssid\n"
-        ",bssid=02:00:00:00:01:00\nfreq=2412\nssid=lab\nid=0\nmode=station\nwpa_state=SCANNING\n"
+        ",bssid=02:00:00:00:01:00\nfreq=2412\nssid=lab\nid=0\nmode=station\nwpa_state=COMPLETED\n"
         ",network id / ssid / bssid / flags\n0\tlab\tany\t\n";
     EXPECT_EQ(state.received(), expected);
+    EXPECT_EQ(board.programCalls(), QStringList{"udhcpc"});
+
+    // The next pass sees the same association: no second DHCP client.
+    ASSERT_TRUE(waitFor([&] { return state.received().size() == 2 * expected.size(); },
+                        std::chrono::seconds(25)));
+    EXPECT_EQ(state.received(), expected + expected);
+    EXPECT_EQ(board.programCalls(), QStringList{"udhcpc"});
 }
