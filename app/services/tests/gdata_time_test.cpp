@@ -1,0 +1,97 @@
+// GData's clock setting: the [time] server of deploy.ini, once per run.
+#include "core/gdata.h"
+
+#include "boardfixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+constexpr long long kServed = 1893456000; // 2030-01-01
+
+class TimeServer {
+public:
+    explicit TimeServer(const QString& fault)
+    {
+        m_process.start("python3",
+                        {VORNAK_SNTP_SERVER, "--time", QString::number(kServed), "--fault", fault});
+        const QDeadlineTimer deadline(10000);
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(deadline.remainingTime())) {
+        }
+        m_port = QString::fromUtf8(m_process.readLine()).trimmed().section(':', -1).toInt();
+    }
+    ~TimeServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    int port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+class GDataTimeTest : public ::testing::Test {
+protected:
+    static BoardFixture& board()
+    {
+        static BoardFixture fixture;
+        return fixture;
+    }
+    void SetUp() override
+    {
+        board().writeSteering("events", "");
+        board().writeSteering("faults", "");
+        QDir().mkpath(QString::fromStdString(board().root() + "/app/CAMCFG"));
+    }
+    void writeDeploy(const std::string& text)
+    {
+        std::ofstream(board().root() + "/app/CAMCFG/deploy.ini") << text;
+    }
+    QStringList clockEvents() const { return board().events().filter("clock "); }
+    GData data;
+};
+
+TEST_F(GDataTimeTest, SetsTheClockOnceAndThenStops)
+{
+    TimeServer server("");
+    writeDeploy("[time]\nhost = 127.0.0.1\nport = " + std::to_string(server.port()) + "\n");
+    data.timerInternetTime();
+    EXPECT_TRUE(data.m_bTimeSynced);
+    EXPECT_EQ(clockEvents(), QStringList{QString("clock %1").arg(kServed)});
+    data.timerInternetTime();
+    EXPECT_EQ(clockEvents().size(), 1);
+}
+
+TEST_F(GDataTimeTest, RefusedReplyOrClockIsNotSynced)
+{
+    struct Case {
+        const char* fault;
+        const char* boardFault;
+    };
+    // A refused reply waits out the whole reply time-out: one is enough here.
+    for (const Case c : {Case{"", "clock"}, Case{"kiss", ""}}) {
+        TimeServer server(c.fault);
+        writeDeploy("[time]\nhost = 127.0.0.1\nport = " + std::to_string(server.port()) + "\n");
+        board().writeSteering("faults", std::string(c.boardFault) + "\n");
+        data.timerInternetTime();
+        EXPECT_FALSE(data.m_bTimeSynced) << c.fault << c.boardFault;
+    }
+    EXPECT_TRUE(clockEvents().isEmpty());
+}
+
+TEST_F(GDataTimeTest, NoTimeHostNoExchange)
+{
+    writeDeploy("[time]\nport = 123\n");
+    EXPECT_FALSE(data.updateTimeFromeWeb());
+    EXPECT_FALSE(data.m_bTimeSynced);
+}
+
+} // namespace
