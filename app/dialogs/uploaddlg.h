@@ -33,7 +33,7 @@ public:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
     bool bResult = false;
-    int nVersionResult = -1; // a VersionCheckResult
+    int nVersionResult = -1; // a VersionCheckResult (services/firmwareupdate.h)
     QString strReply;
     int nJob = -1; // an UploadJob; -1 is no job
     QTimer* pProgressTimer = nullptr;

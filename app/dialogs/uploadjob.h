@@ -1,6 +1,5 @@
 #pragma once
-// The jobs of the busy dialog (the values are fixed; the gaps are no jobs)
-// and the result of a version check.
+// The jobs of the busy dialog (the values are fixed; the gaps are no jobs).
 
 #include <QString>
 
@@ -13,8 +12,6 @@ enum class UploadJob : int {
     SendReport = 7,
     SendVideoReport = 9,
 };
-
-enum class VersionCheckResult : int { Failed = -1, NoNewVersion = 0, NewVersion = 1 };
 
 // The label the busy dialog shows while `job` runs; empty for a number that
 // is no job. Pure.

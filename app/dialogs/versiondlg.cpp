@@ -10,6 +10,7 @@
 #include "dialogs/uploaddlg.h"
 #include "dialogs/uploadjob.h"
 #include "dialogs/versionlist.h"
+#include "services/firmwareupdate.h"
 
 namespace {
 

@@ -43,6 +43,8 @@ protected:
     {
         popuptest::ensureApplication();
         m_saved = DialogServices::current();
+        // No test reaches the program's GData: each binds what it needs.
+        DialogServices::current() = DialogServices();
     }
     void TearDown() override
     {
