@@ -1,0 +1,103 @@
+#include "core/videothread.h"
+
+#include "core/cedarxutil.h"
+#include "core/gdata.h"
+#include "core/sysfile.h"
+
+#include <QByteArray>
+#include <QDebug>
+
+#include <ctime>
+
+namespace {
+
+constexpr int kIdlePollMs = 100;
+constexpr int kEmptyQueuePollMs = 10;
+constexpr int kSettleMs = 500;
+constexpr int kFramesPerLedLoop = 18;
+constexpr time_t kWindowSeconds = 5;
+const char* const kLedLoopParam = "/sys/module/vfe_v4l2/parameters/led_loop";
+const char* const kLedValParam = "/sys/module/vfe_v4l2/parameters/led_val";
+const char* const kLedVal = "2";
+
+} // namespace
+
+bool VideoThread::sleepMs(int ms)
+{
+    msleep(static_cast<unsigned long>(ms));
+    return !isInterruptionRequested();
+}
+
+void VideoThread::run()
+{
+    GData* d = g_pData;
+    if (d->V4l2DeviceOpen() != 0) {
+        qDebug("Camera open succeed");
+    } else {
+        d->V4l2DeviceClose();
+        qDebug("Camera open failed");
+    }
+    if (d->m_bFlashOn) {
+        d->m_bFlashOn = false;
+        d->FlashOff();
+    }
+    // Without a file the start-up pass is skipped and the state stays Idle;
+    // the thread still serves every later recording.
+    bool startupPass = false;
+    if (d->AVIFileOpen() != 0) {
+        d->m_nAutoStartCount = 0;
+        d->H264Emptyqueue();
+        d->m_nCaptureState = static_cast<int>(CaptureState::Recording);
+        startupPass = true;
+    } else {
+        qDebug("AVI File open failed");
+    }
+    while (!isInterruptionRequested()) {
+        if (d->m_nCaptureState != static_cast<int>(CaptureState::Recording)) {
+            msleep(kIdlePollMs);
+            continue;
+        }
+        recordingPass(startupPass);
+        startupPass = false;
+    }
+}
+
+void VideoThread::recordingPass(bool startupPass)
+{
+    GData* d = g_pData;
+    const time_t t0 = time(nullptr);
+    cedarxutil* encoder = d->m_pCedarxUtil; // exists only with an open camera
+    if (encoder != nullptr) {
+        encoder->StartH264CedarX();
+    }
+    sysfileWrite(kLedLoopParam, QByteArray::number(d->m_nLedLoop).constData());
+    sysfileWrite(kLedValParam, kLedVal);
+    d->m_nRecordStartTime = static_cast<int>(time(nullptr));
+
+    if (d->m_nLedLoop > 0) {
+        for (int i = 0; i < kFramesPerLedLoop * d->m_nLedLoop; ++i) {
+            while (time(nullptr) - t0 <= kWindowSeconds && !isInterruptionRequested()) {
+                if (d->H264Dequeue() != 0) {
+                    d->AVIFileWrite();
+                    break;
+                }
+                msleep(kEmptyQueuePollMs);
+            }
+        }
+    }
+
+    d->AVIFileClose();
+    if (encoder != nullptr) {
+        encoder->CloseCedarX();
+    }
+    d->FlashOff();
+    d->m_nCaptureState = static_cast<int>(CaptureState::Finished);
+    sleepMs(kSettleMs);
+    d->H264Emptyqueue(); // frames encoded after the window are dropped
+    if (startupPass) {
+        d->m_nCaptureState = static_cast<int>(CaptureState::Idle);
+    } else {
+        emit video_thread_signal(static_cast<int>(VideoThreadEvent::RecordingDone));
+    }
+    sleepMs(kSettleMs);
+}
