@@ -169,7 +169,7 @@ QString CmdUtil::wireless_setpriority(int id, int priority) const
     const QString line = m_strSetPriority + QLatin1Char(' ') + QString::number(id) +
                          QStringLiteral(" priority ") + QString::number(priority);
     qDebug("sendCommand [%s]", qPrintable(line));
-    const QString answer = sendCommand(line);
+    QString answer = sendCommand(line);
     qDebug("gotResult [%s]", qPrintable(answer));
     return answer;
 }
