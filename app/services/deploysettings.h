@@ -60,7 +60,7 @@ public:
     int mailPlainPort() const { return port("mail", "plain_port", kMailPlainPort); }
     QString mailAddress() const { return required("mail", "address"); }
     QString mailPassword() const { return required("mail", "password"); }
-    // Optional: empty means the system's certificate store.
+    // Optional device path of the CA file; empty means the system store.
     QString mailCaFile() const { return value("mail", "ca_file"); }
 
     // The service code of the hidden version dialog. Empty opens nothing.

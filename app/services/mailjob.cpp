@@ -3,6 +3,8 @@
 #include "platform/mail/smtpclient.h"
 #include "services/deploysettings.h"
 
+#include "platform/sys.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +46,11 @@ QString sendReportMail(const DeploySettings& settings, const QString& to, const 
                       secure ? SmtpClient::ConnectionType::Ssl : SmtpClient::ConnectionType::Tcp);
     client.setUser(address);
     client.setPassword(password);
-    client.setCaFile(settings.mailCaFile());
+    // ca_file is a device path, as every path of deploy.ini.
+    const QString caFile = settings.mailCaFile();
+    if (!caFile.isEmpty()) {
+        client.setCaFile(QString::fromStdString(plat::hostPath(caFile.toStdString())));
+    }
 
     switch (client.sendMail(message)) {
     case SmtpClient::Result::Ok:

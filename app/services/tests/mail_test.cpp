@@ -29,6 +29,7 @@ namespace {
 
 const QString kUser = QStringLiteral("screener@clinic.test");
 const QString kPassword = QStringLiteral("s3cret-Pw");
+const QString kCaDevicePath = QStringLiteral("/etc/mail-ca.pem");
 
 class Mail : public ::testing::Test {
 protected:
@@ -44,6 +45,10 @@ protected:
                        s_certs->filePath("cert.pem")});
         ASSERT_TRUE(openssl.waitForFinished(30000));
         ASSERT_EQ(openssl.exitCode(), 0);
+        // deploy.ini names the certificate by its device path.
+        QFile cert(s_certs->filePath("cert.pem"));
+        ASSERT_TRUE(cert.open(QIODevice::ReadOnly));
+        writeBoardFile(kCaDevicePath, cert.readAll());
     }
     static void TearDownTestSuite() { delete s_certs; }
 
@@ -63,7 +68,7 @@ protected:
                               "password=%4\nca_file=%5\n")
             .arg(m_server->port())
             .arg(m_server->secondPort())
-            .arg(kUser, password, withCa ? s_certs->filePath("cert.pem") : QString())
+            .arg(kUser, password, withCa ? kCaDevicePath : QString())
             .toUtf8();
     }
 
