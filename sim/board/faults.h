@@ -43,6 +43,10 @@
 // | avi-write          | writes to files named *.avi fail (ENOSPC)                     |
 // | avi-sync           | fdatasync of files named *.avi fails (EIO)                    |
 // | clock              | setting the clock fails (EPERM)                               |
+// | wpa-down           | wpa_cli finds no wpa_supplicant: nothing on standard output   |
+// | wpa-add            | wpa_cli add_network answers FAIL                              |
+// | wpa-save           | wpa_cli save_config answers FAIL                              |
+// | dhcp               | udhcpc gets no lease and exits with status 1                  |
 
 namespace sim::fault {
 
@@ -84,5 +88,9 @@ constexpr const char* kAviOpen = "avi-open";
 constexpr const char* kAviWrite = "avi-write";
 constexpr const char* kAviSync = "avi-sync";
 constexpr const char* kClock = "clock";
+constexpr const char* kWpaDown = "wpa-down";
+constexpr const char* kWpaAdd = "wpa-add";
+constexpr const char* kWpaSave = "wpa-save";
+constexpr const char* kDhcp = "dhcp";
 
 } // namespace sim::fault

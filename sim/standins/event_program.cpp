@@ -4,6 +4,7 @@
 // which one it is. Fault "dhcp" (DIR/sim/faults) makes udhcpc find no lease.
 
 #include "board.h"
+#include "faults.h"
 
 #include <iostream>
 #include <string>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     if (name == "udhcpc") {
         std::cout << "udhcpc: started, v1.36.1\n";
         std::cout << "udhcpc: broadcasting discover\n";
-        if (sim::faultActive("dhcp")) {
+        if (sim::faultActive(sim::fault::kDhcp)) {
             std::cout << "udhcpc: no lease, failing\n";
             return 1;
         }

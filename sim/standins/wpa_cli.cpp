@@ -14,10 +14,11 @@
 // State: DIR/sim/wpa_saved (the saved configuration) and DIR/sim/wpa_running
 // (the networks wpa_supplicant holds), one network a line. Without them the
 // first access point is saved with its passphrase, so the board starts joined.
-// Faults (DIR/sim/faults): wpa_down (no wpa_supplicant to talk to), wpa_add
-// (add_network fails), wpa_save (save_config fails).
+// Faults (DIR/sim/faults, see faults.h): wpa-down (no wpa_supplicant to talk
+// to), wpa-add (add_network fails), wpa-save (save_config fails).
 
 #include "board.h"
+#include "faults.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -297,7 +298,7 @@ public:
             return removeNetwork(args);
         }
         if (cmd == "save_config") {
-            if (sim::faultActive("wpa_save")) {
+            if (sim::faultActive(sim::fault::kWpaSave)) {
                 return "FAIL\n";
             }
             storeNetworks(savedPath_, running_);
@@ -424,7 +425,7 @@ private:
 
     std::string addNetwork()
     {
-        if (sim::faultActive("wpa_add")) {
+        if (sim::faultActive(sim::fault::kWpaAdd)) {
             return "FAIL\n";
         }
         int id = -1;
@@ -605,7 +606,7 @@ int main(int argc, char** argv)
     if (iface.empty()) {
         iface = "wlan0";
     }
-    if (iface != "wlan0" || sim::faultActive("wpa_down")) {
+    if (iface != "wlan0" || sim::faultActive(sim::fault::kWpaDown)) {
         std::cerr << "Failed to connect to non-global ctrl_ifname: " << iface
                   << "  error: No such file or directory\n";
         return 255;

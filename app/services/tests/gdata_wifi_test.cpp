@@ -84,7 +84,7 @@ TEST_F(GDataWifiTest, DhcpRunsOncePerAssociation)
 TEST_F(GDataWifiTest, NoAnswerLeavesTheListsAsTheyWere)
 {
     data.getWIFIInfo();
-    board().writeSteering("faults", "wpa_down\n");
+    board().writeSteering("faults", "wpa-down\n");
     EXPECT_EQ(data.getWIFIInfo(), "");
     EXPECT_EQ(data.wifiLists().scanSsid.size(), 3);
     EXPECT_EQ(data.wifiLists().connectedSsid, "Ward 3");
