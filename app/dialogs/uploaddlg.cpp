@@ -99,6 +99,12 @@ void UploadDlg::buildWidgets()
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(0);
     ui->progressBar->setTextVisible(false);
+    // In the palette: a dark groove and a cyan figure (the card's sheet alone
+    // would draw the groove in the card's own colour).
+    ui->progressBar->setStyleSheet(
+        QStringLiteral("QProgressBar{background-color: rgb(24, 24, 24);border:none;"
+                       "border-radius:6px;}QProgressBar::chunk{background-color: "
+                       "rgb(50, 227, 233);border-radius:6px;}"));
 }
 
 void UploadDlg::on_timer()

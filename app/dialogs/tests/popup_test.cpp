@@ -767,3 +767,87 @@ TEST_F(ServiceDialog, TheServiceCodeOpensItOnlyWhenSet)
 }
 
 } // namespace
+
+namespace {
+
+// --- fit of the texts at the program's DPI ---------------------------------------------
+
+// The texts of a popup's labels and buttons that are wider or taller than
+// the widget that shows them.
+QStringList misfits(QWidget* popup)
+{
+    QStringList found;
+    popup->ensurePolished();
+    const auto widgets = popup->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            text = label->text();
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            text = button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+        }
+        if (text.isEmpty() || w->width() == 0 || w->height() == 0) {
+            continue;
+        }
+        w->ensurePolished();
+        // Width as laid out; height as inked for one line (the line spacing
+        // may exceed a tight box without cutting a glyph).
+        QRect needed = w->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), 0, text);
+        if (!text.contains(QLatin1Char('\n'))) {
+            needed.setHeight(w->fontMetrics().tightBoundingRect(text).height());
+        }
+        if (needed.width() > w->contentsRect().width() ||
+            needed.height() > w->contentsRect().height()) {
+            found << QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6")
+                         .arg(w->objectName(), text)
+                         .arg(needed.width())
+                         .arg(needed.height())
+                         .arg(w->contentsRect().width())
+                         .arg(w->contentsRect().height());
+        }
+    }
+    return found;
+}
+
+TEST_F(Popups, FixedTextsFitTheirWidgets)
+{
+    QStringList all;
+    auto check = [&](QWidget* popup) { all << misfits(popup); };
+    KeypadDlg keypad;
+    for (const char* modeKey : {"", "buttonShift", "buttonNumber", "buttonShift"}) {
+        if (*modeKey != '\0') {
+            tapButton(&keypad, modeKey);
+        }
+        check(&keypad);
+    }
+    NumKeypadDlg numKeypad;
+    check(&numKeypad);
+    MailDlg mail;
+    check(&mail);
+    WifiPwdDlg pwd;
+    check(&pwd);
+    TimeDlg time;
+    check(&time);
+    ZoneDlg zone;
+    check(&zone);
+    versiondlg service;
+    check(&service);
+    for (int job : {0, 1, 4, 6, 7, 9}) {
+        UploadDlg busy;
+        busy.findChild<QLabel*>(QStringLiteral("label"))->setText(uploadJobLabel(job));
+        check(&busy);
+    }
+    // Texts the callers give the message box.
+    MsgDialog box;
+    box.Init(QStringLiteral("Version List File Download Failed!"), QString(), QString(),
+             QStringLiteral("OK"), QString());
+    check(&box);
+    box.Init(QStringLiteral("Error"),
+             QStringLiteral("Please lower the ambient \nbrightness to below 20"),
+             QStringLiteral("Yes"), QString(), QStringLiteral("No"));
+    check(&box);
+    all.removeDuplicates();
+    EXPECT_TRUE(all.isEmpty()) << all.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "popuptesting.h"
 
+#include "mainwindow/screenfont.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPointer>
@@ -66,11 +68,14 @@ void ensureApplication()
     if (QApplication::instance() != nullptr) {
         return;
     }
+    // The program's logical DPI and fonts, so that texts measure as on the
+    // device.
+    screenfont::fixLogicalDpi();
     static int argc = 1;
     static char name[] = "dialogs_popup_test";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("wenquanyi"), QStringLiteral("WenQuanYi Micro Hei"));
+    screenfont::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("wenquanyi"), 24, QFont::Normal));
 }
 

@@ -35,6 +35,7 @@
 #include "dialogs/versiondlg.h"
 #include "dialogs/wifipwddlg.h"
 #include "dialogs/zonedlg.h"
+#include "mainwindow/screenfont.h"
 
 namespace {
 
@@ -82,8 +83,9 @@ QWidget* mainWindowStandIn()
 
 int main(int argc, char** argv)
 {
+    screenfont::fixLogicalDpi();
     QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("wenquanyi"), QStringLiteral("WenQuanYi Micro Hei"));
+    screenfont::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("wenquanyi"), 24, QFont::Normal));
     g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(g_outDir);
@@ -156,7 +158,12 @@ int main(int argc, char** argv)
     {
         UploadDlg busy;
         busy.nJob = static_cast<int>(UploadJob::PrintTestPage);
-        QTimer::singleShot(1200, &busy, [] { capture(QStringLiteral("uploaddlg")); });
+        QTimer::singleShot(300, &busy, [&busy] {
+            for (int second = 0; second < 40; ++second) {
+                busy.on_timer(); // as after 40 seconds
+            }
+            capture(QStringLiteral("uploaddlg"));
+        });
         busy.exec();
     }
     {
