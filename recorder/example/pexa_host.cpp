@@ -125,7 +125,8 @@ private:
     int mFrames = 0; // written on the streaming thread, read after stopP2P
 };
 
-// A moving picture: diagonal bands that drift and a bright square that travels.
+// A moving picture: horizontal bands that drift and a bright square that
+// travels. Drawn a row at a time, so that drawing costs little next to encoding.
 void draw(IonFrame& f, int width, int height, int index)
 {
     uint8_t* y = f.luma();
@@ -134,8 +135,7 @@ void draw(IonFrame& f, int width, int height, int index)
     const int sy = height / 3;
     for (int row = 0; row < height; ++row) {
         uint8_t* line = y + static_cast<size_t>(row) * width;
-        for (int col = 0; col < width; ++col)
-            line[col] = static_cast<uint8_t>(((col + row + 4 * index) >> 2) & 0x7F);
+        std::memset(line, ((row + 4 * index) >> 2) & 0x7F, static_cast<size_t>(width));
         if (row >= sy && row < sy + square)
             std::memset(line + sx, 235, static_cast<size_t>(square));
     }

@@ -8,11 +8,14 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 root=${1:-$repo/build}
 jobs=${VORNAK_JOBS:-4}
 targets=(pexarecorder recorder_format_test recorder_muxer_test recorder_mic_test)
-[[ -f $repo/recorder/example/CMakeLists.txt ]] && targets+=(pexa_host recorder_facade_test)
+[[ -f $repo/recorder/example/CMakeLists.txt ]] && targets+=(pexa_host recorder_facade_test recorder_host_test)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# Sanitized programs cannot keep a camera's pace: the host tests widen their
+# tolerance for the lengths of sound and picture.
+export PEXA_TEST_SLOW=1
 
 for kind in asan tsan; do
     case $kind in
