@@ -43,6 +43,19 @@ QString findProgram(const QString& name)
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
 }
 
+// Whether the process still runs: a daemon that has exited may stay a zombie
+// until whoever adopted it reaps it.
+bool alive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
+}
+
 // wpa_supplicant on wlan0 in a namespace of this test process.
 class Supplicant {
 public:
@@ -111,7 +124,7 @@ public:
             if (pid > 1) {
                 ::kill(pid, SIGTERM);
                 const QDeadlineTimer deadline(5000);
-                while (::kill(pid, 0) == 0 && !deadline.hasExpired()) {
+                while (alive(pid) && !deadline.hasExpired()) {
                     QThread::msleep(10);
                 }
             }
