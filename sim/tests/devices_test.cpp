@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -245,6 +246,42 @@ TEST(Camera, StreamsDarkGreyFramesWithAlternatingMarkersAtPhysicalAddresses)
     }
     EXPECT_GE(odd, 2);
     EXPECT_LE(odd, 5);
+}
+
+// The driver's module parameters, written as the product writes them.
+void writeParameter(const char* path, const char* text)
+{
+    const int fd = plat::open(path, O_RDWR);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(plat::write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+    plat::close(fd);
+}
+
+TEST(Camera, AnLedLoopLightsTheOddFramesOfItsLoops)
+{
+    Camera cam;
+    ASSERT_TRUE(cam.ready);
+    ASSERT_TRUE(cam.start());
+    v4l2_buffer buf{};
+    ASSERT_EQ(cam.pull(&buf), 0);
+    ASSERT_TRUE(cam.queue(buf.index));
+    writeParameter("/sys/module/vfe_v4l2/parameters/led_loop", "1");
+    writeParameter("/sys/module/vfe_v4l2/parameters/led_val", "2");
+    double lit = 0;
+    double dark = 255;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(cam.pull(&buf), 0);
+        const double mean = meanLuma(cam.maps[buf.index].start);
+        if (buf.reserved % 2 == 1) {
+            lit = std::max(lit, mean);
+        } else {
+            dark = std::min(dark, mean);
+        }
+        ASSERT_TRUE(cam.queue(buf.index));
+    }
+    EXPECT_GT(lit, dark + 10) << "odd frames lit by the infrared LED";
+    EXPECT_LT(dark, 20.0);
+    EXPECT_NE(simtest::events().find("camera led loop 1 val 2"), std::string::npos);
 }
 
 TEST(Camera, AStalledCameraTimesOutAndFailsTheDequeueUntilItRecovers)
