@@ -5,7 +5,7 @@
 namespace {
 
 // Form fields whose values never appear in a trace.
-const char* const kSecretFields[] = {"memberCode", "securityCode", "password", "code"};
+const char* const kSecretFields[] = {"memberCode", "securityCode"};
 
 bool isSecret(const QByteArray& name)
 {

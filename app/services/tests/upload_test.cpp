@@ -151,4 +151,28 @@ TEST_F(Upload, AMissingHostIsNamedAndNothingIsSent)
     EXPECT_TRUE(traces.contains("[analysis] india missing"));
 }
 
+TEST(Common, MacWalkTakesTheFirstInterfaceThatIsUpAndNotLoopback)
+{
+    boardRoot();
+    using I = common::Interface;
+    EXPECT_EQ(common::macAddressOf({I{"lo", "00:00:00:00:00:00", true, true, true},
+                                    I{"wlan0", "aa:bb:cc:dd:ee:0f", true, false, false},
+                                    I{"eth0", "11:22:33:44:55:66", true, true, false}}),
+              "AA:BB:CC:DD:EE:0F");
+    EXPECT_EQ(common::macAddressOf({I{"eth0", "11:22:33:44:55:66", false, false, false}}), "");
+    EXPECT_EQ(common::Unicode2Txt("no escapes"), "");
+    EXPECT_EQ(common::Unicode2Txt("x\\u0041\\u00e9\\u12\\uZZZZ"), QString("A\u00e9") + QChar(0));
+}
+
+TEST_F(Upload, AnEmptyBodyIsAFailureWithoutTheClosingTrace)
+{
+    StandIn server(QStringLiteral("analysis_server.py"), {"--fault", "empty"});
+    writeBoardFile(QString::fromLatin1(kPupilVideoPath), QByteArray(64, 'v'));
+    TraceCapture traces;
+    EXPECT_TRUE(uploadPupilVideo(m_http, settingsFor(server), 0).noResponse);
+    EXPECT_TRUE(traces.contains("[R] C [200] R [0]"));
+    EXPECT_TRUE(traces.contains("[R] P []"));
+    EXPECT_FALSE(traces.contains("httpPostRequestWithFile --"));
+}
+
 } // namespace
