@@ -8,30 +8,32 @@ namespace {
 
 std::mutex gMutex;
 std::vector<std::string> gLines;
+std::vector<int> gPriorities;
 
-void keep(const char* fmt, va_list args)
+void keep(int priority, const char* fmt, va_list args)
 {
     char line[2048];
     std::vsnprintf(line, sizeof line, fmt, args);
     std::lock_guard<std::mutex> lock(gMutex);
     gLines.emplace_back(line);
+    gPriorities.push_back(priority);
 }
 
 } // namespace
 
-extern "C" void syslog(int, const char* fmt, ...)
+extern "C" void syslog(int priority, const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    keep(fmt, args);
+    keep(priority, fmt, args);
     va_end(args);
 }
 
-extern "C" void __syslog_chk(int, int, const char* fmt, ...)
+extern "C" void __syslog_chk(int priority, int, const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    keep(fmt, args);
+    keep(priority, fmt, args);
     va_end(args);
 }
 
@@ -43,10 +45,17 @@ std::vector<std::string> loggedLines()
     return gLines;
 }
 
+std::vector<int> loggedPriorities()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gPriorities;
+}
+
 void clearLoggedLines()
 {
     std::lock_guard<std::mutex> lock(gMutex);
     gLines.clear();
+    gPriorities.clear();
 }
 
 bool logged(const std::string& text)

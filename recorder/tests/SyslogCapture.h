@@ -8,6 +8,8 @@
 namespace pexatest {
 
 std::vector<std::string> loggedLines();
+// The syslog priority of every line, in the same order.
+std::vector<int> loggedPriorities();
 void clearLoggedLines();
 // Whether some line holds text.
 bool logged(const std::string& text);

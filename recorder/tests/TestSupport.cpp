@@ -90,8 +90,8 @@ CommandResult run(const std::vector<std::string>& argv)
 
 std::vector<std::map<std::string, std::string>> probeStreams(const std::string& file)
 {
-    const CommandResult r = run(
-        {"ffprobe", "-v", "error", "-count_packets", "-show_streams", "-of", "default=nw=0", file});
+    const CommandResult r = run({"ffprobe", "-v", "error", "-count_packets", "-count_frames",
+                                 "-show_streams", "-of", "default=nw=0", file});
     std::vector<std::map<std::string, std::string>> streams;
     std::istringstream lines(r.out);
     std::string line;

@@ -33,7 +33,8 @@ struct CommandResult {
 // Runs argv (no shell) and collects its output.
 CommandResult run(const std::vector<std::string>& argv);
 
-// ffprobe's view of every stream of a file: one map of key=value per stream.
+// ffprobe's view of every stream of a file: one map of key=value per stream,
+// with the packets counted and the frames decoded (nb_read_packets, nb_read_frames).
 std::vector<std::map<std::string, std::string>> probeStreams(const std::string& file);
 
 // The stream of a type ("video", "audio"), or an empty map.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -103,6 +104,15 @@ TEST_F(FacadeTest, RefusalsThatReachTheHost)
     EXPECT_FALSE(std::filesystem::exists(dir.file("never.mp4")));
     EXPECT_EQ(r.startP2P(kWidth, kHeight, kWidth / 2, kHeight / 2, 30, 1 << 20), -1);
     EXPECT_TRUE(logged("mHandler has not been register.\n"));
+    // One line format: priority 15, "<file:function:line:level>:" and the text.
+    const std::regex line(
+        R"(<PexaRecorder\.cpp:startP2P:[0-9]+:2>:mHandler has not been register\.\n)");
+    const auto lines = loggedLines();
+    const auto priorities = loggedPriorities();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(lines.back(), line)) << lines.back();
+    for (int priority : priorities)
+        EXPECT_EQ(priority, 15);
     uint32_t record[4] = {frame.lumaPhys(), 0, frame.chromaPhys(), 0};
     EXPECT_EQ(r.pushVideoData(record), 0) << "neither recording nor streaming";
     EXPECT_EQ(r.stop(), 0);

@@ -56,6 +56,9 @@ protected:
         const auto flags = videoPacketFlags(file);
         ASSERT_FALSE(flags.empty()) << file;
         EXPECT_EQ(flags[0][0], 'K') << file << " begins with a key frame";
+        const auto video = streamOf(file, "video");
+        EXPECT_EQ(number(video, "nb_read_frames"), static_cast<double>(flags.size()))
+            << file << ": every frame decodes";
     }
 
     TempDir dir;
