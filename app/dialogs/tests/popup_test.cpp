@@ -608,6 +608,34 @@ TEST_F(Popups, BusyDialogRunsItsJobWithoutAnyActivation)
     EXPECT_TRUE(busy.bResult);
 }
 
+TEST_F(Popups, BusyDialogNeverPaintedStillRunsItsJobOnce)
+{
+    // A window system that never exposes the dialog: no paint reaches it.
+    struct NoPaint : QObject {
+        QObject* target = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            return o == target && e->type() == QEvent::Paint;
+        }
+    };
+    int calls = 0;
+    DialogServices::current().sendReport = [&] {
+        ++calls;
+        return QStringLiteral("OK");
+    };
+    UploadDlg busy;
+    NoPaint blocker;
+    blocker.target = &busy;
+    qApp->installEventFilter(&blocker);
+    busy.nJob = static_cast<int>(UploadJob::SendReport);
+    // Fail rather than hang when nothing starts the job.
+    QTimer::singleShot(10000, &busy, &QDialog::close);
+    busy.exec();
+    qApp->removeEventFilter(&blocker);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(busy.strReply, QStringLiteral("OK"));
+}
+
 TEST_F(Popups, BusyDialogJobServingEventsRunsOnceWhileTheFigureRises)
 {
     int calls = 0;
