@@ -104,7 +104,7 @@ VersionCheckResult FirmwareUpdate::fetchDescriptor(const QString& file,
 bool FirmwareUpdate::download(const VersionDescriptor& d) const
 {
     const QString url = baseUrl() + d.fileName;
-    qDebug().noquote() << "firmwareFileUrl: " << url;
+    qDebug("firmwareFileUrl: \"%s\"", url.toLocal8Bit().constData());
     QByteArray image;
     if (m_host.isEmpty() || !httpGet(url, kRequestSeconds, image)) {
         qDebug("httpGetRequest failed!");

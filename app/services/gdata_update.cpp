@@ -74,7 +74,7 @@ VersionCheckResult GData::versionListGet()
 
 VersionCheckResult GData::versionCheck()
 {
-    qDebug().noquote() << "versionFile: " << ('"' + kVersionFile + '"');
+    qDebug("versionFile: \"%s\"", kVersionFile.toLocal8Bit().constData());
     VersionDescriptor d;
     const VersionCheckResult r =
         updateServer(m_nRegion).fetchDescriptor(kVersionFile, &m_strVersion, d);
@@ -106,7 +106,7 @@ void GData::timerVersionCheck()
         return;
     }
     last_time = now;
-    qDebug().noquote() << "versionFile: " << ('"' + kVersionFile + '"');
+    qDebug("versionFile: \"%s\"", kVersionFile.toLocal8Bit().constData());
     VersionDescriptor d;
     const VersionCheckResult r =
         updateServer(m_nRegion).fetchDescriptor(kVersionFile, &m_strVersion, d);
