@@ -3,10 +3,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sim {
 namespace {
+
+// Board memory starts where the chip's DRAM does and ends at 4 GiB.
+constexpr uint64_t kFirstPhys = 0x40000000ULL;
+constexpr uint64_t kPhysEnd = 0x100000000ULL;
 
 size_t pageSize()
 {
@@ -45,7 +50,23 @@ std::shared_ptr<PhysRegion> PhysicalMemory::allocate(size_t length)
     }
     const size_t len = roundToPages(length);
     const std::lock_guard<std::mutex> guard(lock_);
-    if (next_ + len > 0x100000000ULL) {
+    // First fit among the ranges of live regions; freed ranges are reused.
+    std::vector<std::shared_ptr<PhysRegion>> live;
+    for (const auto& r : regions_) {
+        if (auto region = r.lock()) {
+            live.push_back(std::move(region));
+        }
+    }
+    std::sort(live.begin(), live.end(),
+              [](const auto& a, const auto& b) { return a->phys() < b->phys(); });
+    uint64_t base = kFirstPhys;
+    for (const auto& r : live) {
+        if (base + len <= r->phys()) {
+            break;
+        }
+        base = std::max<uint64_t>(base, uint64_t{r->phys()} + r->length());
+    }
+    if (base + len > kPhysEnd) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -62,18 +83,11 @@ std::shared_ptr<PhysRegion> PhysicalMemory::allocate(size_t length)
         ::close(fd);
         return nullptr;
     }
-    auto region = std::make_shared<PhysRegion>(static_cast<uint32_t>(next_), len, fd,
+    auto region = std::make_shared<PhysRegion>(static_cast<uint32_t>(base), len, fd,
                                                static_cast<uint8_t*>(host));
-    next_ += len;
     // Forget regions that are gone.
-    std::vector<std::weak_ptr<PhysRegion>> live;
-    for (auto& r : regions_) {
-        if (!r.expired()) {
-            live.push_back(r);
-        }
-    }
-    live.push_back(region);
-    regions_.swap(live);
+    regions_.assign(live.begin(), live.end());
+    regions_.push_back(region);
     return region;
 }
 

@@ -42,7 +42,8 @@ public:
     static PhysicalMemory& instance();
 
     // A new zero-filled region of length bytes rounded up to whole pages;
-    // null (errno ENOMEM) when the 32-bit space is used up.
+    // null (errno ENOMEM) when the 32-bit space is used up. The range of a
+    // region that is gone is handed out again.
     std::shared_ptr<PhysRegion> allocate(size_t length);
 
     // Maps offset..offset+length of the region into this process as a
@@ -65,7 +66,6 @@ private:
         size_t offset;
     };
     mutable std::mutex lock_;
-    uint64_t next_ = 0x40000000ULL;
     std::vector<std::weak_ptr<PhysRegion>> regions_;
     std::map<uintptr_t, Mapping> mappings_; // by start address
 };

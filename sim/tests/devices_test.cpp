@@ -423,6 +423,37 @@ TEST(Ion, FaultsFailTheirCommand)
     plat::close(ionFd);
 }
 
+TEST(Ion, FreedMemoryIsHandedOutAgain)
+{
+    const int ionFd = plat::open("/dev/ion", O_RDONLY);
+    ASSERT_GE(ionFd, 0);
+    auto allocate = [ionFd](uint32_t len, uint32_t* phys) {
+        ion::AllocationData alloc{};
+        alloc.len = len;
+        ion::PhysAddrData physData{};
+        ion::CustomData custom{ion::kSunxiCmdPhysAddr, reinterpret_cast<unsigned long>(&physData)};
+        EXPECT_EQ(plat::ioctl(ionFd, ion::kIocAlloc, &alloc), 0);
+        physData.handle = alloc.handle;
+        EXPECT_EQ(plat::ioctl(ionFd, ion::kIocCustom, &custom), 0);
+        *phys = physData.physAddr;
+        return alloc.handle;
+    };
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t again = 0;
+    const ion::Handle a = allocate(1 << 20, &first);
+    const ion::Handle b = allocate(1 << 20, &second);
+    EXPECT_GE(second, first + (1u << 20)) << "live regions do not overlap";
+    ion::HandleData freeA{a};
+    ASSERT_EQ(plat::ioctl(ionFd, ion::kIocFree, &freeA), 0);
+    allocate(4096, &again);
+    EXPECT_EQ(again, first);
+    ion::HandleData freeB{b};
+    EXPECT_EQ(plat::ioctl(ionFd, ion::kIocFree, &freeB), 0);
+    EXPECT_EQ(plat::ioctl(ionFd, ion::kIocFree, &freeB), -1);
+    plat::close(ionFd);
+}
+
 TEST(Pagemap, PagesOutsideTheBoardMemoryAreNotPresentAndFaultsBlockIt)
 {
     std::vector<uint8_t> heap(3 * pageSize(), 1);

@@ -124,14 +124,15 @@ TEST(EncoderKit, HonoursProfileAndOutputSize)
     }
 }
 
-TEST(EncoderKit, HonoursTheQpRange)
+TEST(EncoderKit, HonoursTheQpRangeAndTheBitRate)
 {
     IonPicture pic(640, 360);
     ASSERT_NE(pic.vir, nullptr);
-    auto encodeWith = [&](int32_t minQp, int32_t maxQp) {
+    auto encodeWith = [&](int32_t minQp, int32_t maxQp, int32_t bitRate = 3145728) {
         VencH264Param params = simtest::recordingParams();
         params.nMinQp = minQp;
         params.nMaxQp = maxQp;
+        params.nBitrate = bitRate;
         EncoderRun run(640, 360, 640, 360, params);
         EXPECT_TRUE(run.ok);
         return totalBytes(encodeScene(run, pic, 640, 360, 6));
@@ -139,6 +140,9 @@ TEST(EncoderKit, HonoursTheQpRange)
     const size_t fine = encodeWith(10, 12);
     const size_t coarse = encodeWith(48, 51);
     EXPECT_GT(fine, 3 * coarse) << fine << " vs " << coarse;
+    const size_t rich = encodeWith(1, 51, 20000000);
+    const size_t lean = encodeWith(1, 51, 100000);
+    EXPECT_GT(rich, 3 * lean) << rich << " vs " << lean;
 
     VencH264Param bad = simtest::recordingParams();
     bad.nMinQp = 40;
