@@ -2,6 +2,7 @@
 
 #include "Log.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace pexa {
@@ -53,21 +54,36 @@ int HwEncoder::open(const EncoderParams& p)
     mBaseConfig.eInputFormat = VENC_PIXEL_YVU420SP;
     mBaseConfig.memops = mMemOps;
 
-    if (!mEncoder) {
-        mEncoder = VideoEncCreate(VENC_CODEC_H264);
-        if (!mEncoder) {
-            PEXA_LOGE("VideoEncCreate failed\n");
-            return -1;
-        }
-        VideoEncSetParameter(mEncoder, VENC_IndexParamH264Param, &mH264Param);
-        for (uint32_t index : kZeroIndexes) {
-            int32_t zero = 0;
-            VideoEncSetParameter(mEncoder, index, &zero);
-        }
-        if (VideoEncInit(mEncoder, &mBaseConfig) < 0)
-            PEXA_LOGE("VideoEncInit failed\n");
-    }
+    if (!mEncoder && !createEncoder())
+        return -1;
     return 0;
+}
+
+bool HwEncoder::createEncoder()
+{
+    mEncoder = VideoEncCreate(VENC_CODEC_H264);
+    if (!mEncoder) {
+        PEXA_LOGE("VideoEncCreate failed\n");
+        return false;
+    }
+    VideoEncSetParameter(mEncoder, VENC_IndexParamH264Param, &mH264Param);
+    for (uint32_t index : kZeroIndexes) {
+        int32_t zero = 0;
+        VideoEncSetParameter(mEncoder, index, &zero);
+    }
+    if (VideoEncInit(mEncoder, &mBaseConfig) < 0)
+        PEXA_LOGE("VideoEncInit failed\n");
+    return true;
+}
+
+int HwEncoder::restart()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mEncoder)
+        return -1;
+    VideoEncDestroy(mEncoder);
+    mEncoder = nullptr;
+    return createEncoder() ? 0 : -1;
 }
 
 VencHeaderData HwEncoder::parameterSets(bool log)
@@ -110,6 +126,26 @@ bool HwEncoder::fetch(VencOutputBuffer* out)
     std::memset(out, 0, sizeof *out);
     std::lock_guard<std::mutex> lock(mMutex);
     return mEncoder && GetOneBitstreamFrame(mEncoder, out) == 0;
+}
+
+void* HwEncoder::copyFrame(size_t* size)
+{
+    *size = 0;
+    std::lock_guard<std::mutex> lock(mMutex);
+    VencOutputBuffer out;
+    std::memset(&out, 0, sizeof out);
+    if (!mEncoder || GetOneBitstreamFrame(mEncoder, &out) != 0)
+        return nullptr;
+    const size_t bytes = static_cast<size_t>(out.nSize0) + out.nSize1;
+    void* block = bytes ? std::malloc(bytes) : nullptr;
+    if (block) {
+        std::memcpy(block, out.pData0, out.nSize0);
+        if (out.nSize1)
+            std::memcpy(static_cast<char*>(block) + out.nSize0, out.pData1, out.nSize1);
+        *size = bytes;
+    }
+    FreeOneBitStreamFrame(mEncoder, &out);
+    return block;
 }
 
 void HwEncoder::release(VencOutputBuffer* out)

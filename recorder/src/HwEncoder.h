@@ -6,6 +6,7 @@
 
 #include "platform/encoderkit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -44,11 +45,21 @@ public:
     bool fetch(VencOutputBuffer* out);
     void release(VencOutputBuffer* out);
 
+    // The oldest encoded frame as one malloc'ed block (both segments, in
+    // order), released from the encoder at once; null when there is none.
+    void* copyFrame(size_t* size);
+
+    // A fresh encoder with the same configuration, whose first frame is a key
+    // frame; frames not fetched yet are dropped. -1 when none was open.
+    int restart();
+
     // Destroys the encoder and closes the memory adapter; an encode in
     // progress ends first.
     void close();
 
 private:
+    bool createEncoder(); // with mMutex held
+
     std::mutex mMutex; // encode, set-up and tear-down exclude one another
     VideoEncoder* mEncoder = nullptr;
     ScMemOpsS* mMemOps = nullptr;

@@ -78,6 +78,10 @@ int RecorderCamera::stop()
 
 int RecorderCamera::onLoopRecord()
 {
+    // A new file must begin with a key frame: a fresh encoder gives one with
+    // its next frame, where the running one would go on mid-way.
+    if (mEncoding.load())
+        mEncoder.restart();
     queueParameterSets();
     return 1;
 }
@@ -86,29 +90,23 @@ void RecorderCamera::popThread()
 {
     using Clock = std::chrono::steady_clock;
     auto previous = Clock::now();
-    VencOutputBuffer out;
     while (mEncoding.load()) {
         std::this_thread::sleep_for(kFetchPause);
-        if (!mEncoder.fetch(&out))
-            continue;
         // One frame is one sample, also when it wrapped round the ring.
-        const size_t size = static_cast<size_t>(out.nSize0) + out.nSize1;
-        void* block = size ? std::malloc(size) : nullptr;
-        if (block) {
-            std::memcpy(block, out.pData0, out.nSize0);
-            if (out.nSize1)
-                std::memcpy(static_cast<char*>(block) + out.nSize0, out.pData1, out.nSize1);
-            const auto now = Clock::now();
-            const int64_t delta =
-                std::chrono::duration_cast<std::chrono::microseconds>(now - previous).count();
-            previous = now;
-            if (mMuxer)
-                mMuxer->push(muxer_data{block, static_cast<int32_t>(size), kMuxerVideo, delta});
-            else
-                std::free(block);
-        }
-        mEncoder.release(&out);
+        size_t size = 0;
+        void* block = mEncoder.copyFrame(&size);
+        if (!block)
+            continue;
+        const auto now = Clock::now();
+        const int64_t delta =
+            std::chrono::duration_cast<std::chrono::microseconds>(now - previous).count();
+        previous = now;
+        if (mMuxer)
+            mMuxer->push(muxer_data{block, static_cast<int32_t>(size), kMuxerVideo, delta});
+        else
+            std::free(block);
     }
+    VencOutputBuffer out;
     PEXA_LOGI("[tobrin] a------------------\n");
     while (mEncoder.fetch(&out)) {
         PEXA_LOGI("[tobrin] b------------------\n");

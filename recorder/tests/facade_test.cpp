@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -105,12 +104,18 @@ TEST_F(FacadeTest, RefusalsThatReachTheHost)
     EXPECT_EQ(r.startP2P(kWidth, kHeight, kWidth / 2, kHeight / 2, 30, 1 << 20), -1);
     EXPECT_TRUE(logged("mHandler has not been register.\n"));
     // One line format: priority 15, "<file:function:line:level>:" and the text.
-    const std::regex line(
-        R"(<PexaRecorder\.cpp:startP2P:[0-9]+:2>:mHandler has not been register\.\n)");
     const auto lines = loggedLines();
     const auto priorities = loggedPriorities();
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(std::regex_match(lines.back(), line)) << lines.back();
+    const std::string head = "<PexaRecorder.cpp:startP2P:";
+    const std::string tail = ":2>:mHandler has not been register.\n";
+    const std::string& last = lines.back();
+    ASSERT_GT(last.size(), head.size() + tail.size()) << last;
+    EXPECT_EQ(last.substr(0, head.size()), head) << last;
+    EXPECT_EQ(last.substr(last.size() - tail.size()), tail) << last;
+    const std::string lineNumber =
+        last.substr(head.size(), last.size() - head.size() - tail.size());
+    EXPECT_EQ(lineNumber.find_first_not_of("0123456789"), std::string::npos) << last;
     for (int priority : priorities)
         EXPECT_EQ(priority, 15);
     uint32_t record[4] = {frame.lumaPhys(), 0, frame.chromaPhys(), 0};

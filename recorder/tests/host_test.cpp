@@ -115,9 +115,9 @@ TEST_F(HostTest, LoopGivesTwoPlayableFilesWhileALiveStreamDecodes)
                     avTolerance())
             << file;
     }
-    // The second file begins with the encoder's next key frame after the switch.
-    EXPECT_GT(number(streamOf(first, "video"), "duration"), 1.0 - avTolerance() / 2);
-    EXPECT_GT(number(streamOf(second, "video"), "duration"), 0.5 - avTolerance() / 4);
+    // Half of the three seconds each; the switch itself skips a few frames.
+    EXPECT_GT(number(streamOf(first, "video"), "duration"), 1.2 - avTolerance() / 2);
+    EXPECT_GT(number(streamOf(second, "video"), "duration"), 1.1 - avTolerance() / 2);
 
     auto stream = streamOf(live, "video");
     EXPECT_EQ(stream["codec_name"], "h264");
