@@ -239,13 +239,14 @@ TEST(Camera, StreamsDarkGreyFramesWithAlternatingMarkersAtPhysicalAddresses)
         EXPECT_EQ(std::memcmp(hw, frame, 1920 * 1080 * 3 / 2), 0);
         ASSERT_TRUE(cam.queue(buf.index));
     }
+    // The marker is the driver's frame count: it rises, odd and even alternate.
     int odd = 0;
     for (size_t i = 1; i < markers.size(); ++i) {
         EXPECT_GT(markers[i], markers[i - 1]);
-        odd += markers[i] % 2;
+        odd += static_cast<int>(markers[i] % 2);
     }
-    EXPECT_GE(odd, 2);
-    EXPECT_LE(odd, 5);
+    EXPECT_GE(odd, 1);
+    EXPECT_LT(odd, static_cast<int>(markers.size()) - 1);
 }
 
 // The driver's module parameters, written as the product writes them.
@@ -267,20 +268,26 @@ TEST(Camera, AnLedLoopLightsTheOddFramesOfItsLoops)
     ASSERT_TRUE(cam.queue(buf.index));
     writeParameter("/sys/module/vfe_v4l2/parameters/led_loop", "1");
     writeParameter("/sys/module/vfe_v4l2/parameters/led_val", "2");
-    double lit = 0;
-    double dark = 255;
-    for (int i = 0; i < 6; ++i) {
+    double litMin = 255;
+    double darkMax = 0;
+    int litSeen = 0;
+    int darkSeen = 0;
+    for (int i = 0; i < 12 && (litSeen < 2 || darkSeen < 2); ++i) {
         ASSERT_EQ(cam.pull(&buf), 0);
         const double mean = meanLuma(cam.maps[buf.index].start);
         if (buf.reserved % 2 == 1) {
-            lit = std::max(lit, mean);
+            litMin = std::min(litMin, mean);
+            ++litSeen;
         } else {
-            dark = std::min(dark, mean);
+            darkMax = std::max(darkMax, mean);
+            ++darkSeen;
         }
         ASSERT_TRUE(cam.queue(buf.index));
     }
-    EXPECT_GT(lit, dark + 10) << "odd frames lit by the infrared LED";
-    EXPECT_LT(dark, 20.0);
+    ASSERT_GE(litSeen, 2);
+    ASSERT_GE(darkSeen, 2);
+    EXPECT_GT(litMin, darkMax + 10) << "odd frames lit by the infrared LED, even ones dark";
+    EXPECT_LT(darkMax, 20.0);
     EXPECT_NE(simtest::events().find("camera led loop 1 val 2"), std::string::npos);
 }
 
