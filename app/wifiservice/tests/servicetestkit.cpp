@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace servicetest {
@@ -13,6 +16,13 @@ namespace {
 
 QMutex g_traceLock;
 QStringList g_traces;
+std::string g_socketDir;
+
+void removeSocketDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_socketDir, ignored);
+}
 
 void captureTrace(QtMsgType, const QMessageLogContext&, const QString& text)
 {
@@ -37,6 +47,8 @@ void ensureApplication()
     char tmpl[] = "/tmp/wifiservice-sockets-XXXXXX";
     if (const char* dir = ::mkdtemp(tmpl)) {
         ::setenv("TMPDIR", dir, 1);
+        g_socketDir = dir;
+        std::atexit(removeSocketDir);
     }
     static int argc = 1;
     static char name[] = "wifiservice_test";
