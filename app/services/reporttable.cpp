@@ -80,6 +80,15 @@ QString reportTableRow(const QString& record)
     return {};
 }
 
+QString reportTableRowOfColumns(const QStringList& columns)
+{
+    QString row = QStringLiteral("<tr>");
+    for (const QString& item : columns) {
+        row += escapedCell(item);
+    }
+    return row + QStringLiteral("</tr>");
+}
+
 QString reportTable(const QStringList& records)
 {
     QString html = reportTableOpening();

@@ -14,6 +14,10 @@ QString reportTableClosing();
 // the record gives none (person part not three items, or test items other
 // than 6, 8 or 9).
 QString reportTableRow(const QString& record);
+// The row of one record read through parseResultRecord, from its twelve
+// columns (ResultRecord::columns(), "N/A" for what the record lacks); the
+// name may then hold "," or "|".
+QString reportTableRowOfColumns(const QStringList& columns);
 // Opening, one row per record that has one, closing.
 QString reportTable(const QStringList& records);
 
