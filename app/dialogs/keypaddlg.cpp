@@ -8,10 +8,6 @@
 #include "dialogs/keypadkeys.h"
 #include "ui_keypaddlg.h"
 
-namespace {
-constexpr int kCornerRadius = 8;
-}
-
 KeypadDlg::KeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::KeypadDlg)
 {
     qDebug("KeypadDlg Init");
@@ -23,8 +19,7 @@ KeypadDlg::KeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::KeypadDl
         connect(letterKey(letter), &QPushButton::clicked, this,
                 [this, letter] { typeLetter(letter); });
     }
-    finishConstruction(Dismissal::ByOutsideTap,
-                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+    finishConstruction(Dismissal::ByOutsideTap, true, true);
     pTextObject = nullptr;
     pLineEdit = nullptr;
 }

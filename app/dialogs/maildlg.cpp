@@ -3,15 +3,10 @@
 #include "dialogs/keypadonpress.h"
 #include "ui_maildlg.h"
 
-namespace {
-constexpr int kCornerRadius = 8;
-}
-
 MailDlg::MailDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::MailDlg)
 {
     ui->setupUi(this);
-    finishConstruction(Dismissal::ByOwnButtons,
-                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+    finishConstruction(Dismissal::ByOwnButtons, true, true);
 }
 
 MailDlg::~MailDlg()

@@ -2,15 +2,10 @@
 
 #include "ui_msgdialog.h"
 
-namespace {
-constexpr int kCornerRadius = 16;
-}
-
 MsgDialog::MsgDialog(QWidget* parent) : PopupDialog(parent), ui(new Ui::MsgDialog)
 {
     ui->setupUi(this);
-    finishConstruction(Dismissal::ByOwnButtons,
-                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, false);
+    finishConstruction(Dismissal::ByOwnButtons, true, false);
 }
 
 MsgDialog::~MsgDialog()

@@ -7,7 +7,6 @@
 #include "ui_numkeypaddlg.h"
 
 namespace {
-constexpr int kCornerRadius = 8;
 constexpr int kDigits = 10;
 } // namespace
 
@@ -18,8 +17,7 @@ NumKeypadDlg::NumKeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::Nu
         auto* key = findChild<QPushButton*>(QStringLiteral("button%1").arg(digit));
         connect(key, &QPushButton::clicked, this, [this, digit] { on_number_input(digit); });
     }
-    finishConstruction(Dismissal::ByOutsideTap,
-                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+    finishConstruction(Dismissal::ByOutsideTap, true, true);
 }
 
 NumKeypadDlg::~NumKeypadDlg()

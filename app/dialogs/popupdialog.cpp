@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QScreen>
 
 PopupDialog::PopupDialog(QWidget* parent) : QDialog(parent) {}
 
-void PopupDialog::finishConstruction(Dismissal dismissal, const CornerRadii& corners,
-                                     bool translucent, bool filterApplication)
+void PopupDialog::finishConstruction(Dismissal dismissal, bool translucent, bool filterApplication)
 {
     if (dismissal == Dismissal::ByOutsideTap) {
         setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
@@ -18,9 +18,7 @@ void PopupDialog::finishConstruction(Dismissal dismissal, const CornerRadii& cor
     }
     if (translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
-        m_corners = corners;
-        m_bMasked = !corners.isSquare();
-        updateMask();
+        m_bTranslucent = true;
     }
     if (filterApplication) {
         QCoreApplication::instance()->installEventFilter(this);
@@ -45,13 +43,20 @@ void PopupDialog::setVisible(bool visible)
         placeOnHost();
         m_bPlaced = true;
     }
+    if (visible && m_bTranslucent) {
+        takeUnderlay();
+    }
     QDialog::setVisible(visible);
 }
 
-void PopupDialog::resizeEvent(QResizeEvent* event)
+void PopupDialog::paintEvent(QPaintEvent* event)
 {
-    QDialog::resizeEvent(event);
-    updateMask();
+    if (!m_underlay.isNull()) {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(0, 0, m_underlay);
+    }
+    QDialog::paintEvent(event);
 }
 
 QWidget* PopupDialog::hostWindow() const
@@ -93,9 +98,23 @@ void PopupDialog::placeOnHost()
     }
 }
 
-void PopupDialog::updateMask()
+void PopupDialog::takeUnderlay()
 {
-    if (m_bMasked) {
-        setMask(roundedRegion(size(), m_corners));
+    m_underlay = QPixmap();
+    QWidget* host = hostWindow();
+    if (host == nullptr) {
+        return;
     }
+    const QRect covered(host->mapFromGlobal(pos()), size());
+    const QRect shown = covered.intersected(host->rect());
+    if (shown.isEmpty()) {
+        return;
+    }
+    QPixmap underlay(size());
+    underlay.fill(Qt::transparent);
+    QPainter painter(&underlay);
+    host->render(&painter, shown.topLeft() - covered.topLeft(), QRegion(shown),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.end();
+    m_underlay = underlay;
 }

@@ -11,10 +11,16 @@
 // outside one closes it and is not passed on to the window below; the
 // stacking-order rule (the second ZOrderChange after showing closes the
 // popup) is kept on top of that for window systems that report it.
+//
+// Rounded corners: a translucent popup paints, beneath its card, the part of
+// the main window that it covers, taken as it is shown. Frame-buffer
+// platforms and X servers without a compositor do not blend a window's
+// transparent pixels with the window below (they show black there, and the
+// frame-buffer platforms honour no window mask either), so the corners show
+// the main window on every platform.
 
 #include <QDialog>
-
-#include "dialogs/roundedregion.h"
+#include <QPixmap>
 
 class PopupDialog : public QDialog {
     Q_OBJECT
@@ -29,26 +35,26 @@ protected:
     explicit PopupDialog(QWidget* parent);
 
     // The construction steps after the widgets are built: window flags,
-    // translucent background with the rounded outline as mask, and the
-    // dialog as event filter on the application object.
-    void finishConstruction(Dismissal dismissal, const CornerRadii& corners, bool translucent,
-                            bool filterApplication);
+    // translucent background, and the dialog as event filter on the
+    // application object.
+    void finishConstruction(Dismissal dismissal, bool translucent, bool filterApplication);
 
     // The stacking-order rule of the auto-dismissing popups; call from
-    // eventFilter. Returns nothing: the event always goes on.
+    // eventFilter. The event always goes on.
     void applyAutoDismiss(QObject* obj, QEvent* event, bool& bShown);
 
     void setVisible(bool visible) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The window the popups belong to: the largest visible top-level widget
     // that is not itself a popup. Null when there is none.
     QWidget* hostWindow() const;
     void placeOnHost();
-    void updateMask();
+    // What the main window shows where the popup will lie.
+    void takeUnderlay();
 
-    CornerRadii m_corners;
-    bool m_bMasked = false;
+    QPixmap m_underlay;
+    bool m_bTranslucent = false;
     bool m_bPlaced = false;
 };

@@ -5,10 +5,6 @@
 #include "dialogs/choices.h"
 #include "ui_timedlg.h"
 
-namespace {
-constexpr int kCornerRadius = 16;
-}
-
 TimeDlg::TimeDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::TimeDlg)
 {
     ui->setupUi(this);
@@ -20,9 +16,7 @@ TimeDlg::TimeDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::TimeDlg)
             close();
         });
     }
-    // The card's top-right corner is square: it meets the field it opens from.
-    finishConstruction(Dismissal::ByOutsideTap, {kCornerRadius, 0, kCornerRadius, kCornerRadius},
-                       true, true);
+    finishConstruction(Dismissal::ByOutsideTap, true, true);
 }
 
 TimeDlg::~TimeDlg()

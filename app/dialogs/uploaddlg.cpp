@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kCornerRadius = 16;
 constexpr int kProgressTickMs = 1000;
 constexpr int kProgressCeiling = 90;
 // A window system that never exposes the dialog must not leave the job
@@ -50,8 +49,7 @@ UploadDlg::UploadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui_UploadDlg
     ui->labelTimer->setText(QStringLiteral("0%"));
     QMetaObject::connectSlotsByName(this);
 
-    finishConstruction(Dismissal::ByOwnButtons,
-                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+    finishConstruction(Dismissal::ByOwnButtons, true, true);
 
     bResult = false;
     nProgress = 0;

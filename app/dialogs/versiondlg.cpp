@@ -41,7 +41,7 @@ versiondlg::versiondlg(QWidget* parent) : PopupDialog(parent), ui(new Ui_version
     ui->buttonCancel->setText(QStringLiteral("X"));
     ui->buttonOK->setText(QStringLiteral("OK"));
     QMetaObject::connectSlotsByName(this);
-    finishConstruction(Dismissal::ByOwnButtons, {}, false, false);
+    finishConstruction(Dismissal::ByOwnButtons, false, false);
     versionListInit();
 }
 

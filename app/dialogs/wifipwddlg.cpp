@@ -5,15 +5,10 @@
 #include "dialogs/keypadonpress.h"
 #include "ui_wifipwddlg.h"
 
-namespace {
-constexpr int kCornerRadius = 8;
-}
-
 WifiPwdDlg::WifiPwdDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::WifiPwdDlg)
 {
     ui->setupUi(this);
-    finishConstruction(Dismissal::ByOwnButtons,
-                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, false);
+    finishConstruction(Dismissal::ByOwnButtons, true, false);
     // A passphrase is a secret: it starts hidden and the eye button shows it.
     bShowPassword = false;
     ui->editPassword->setEchoMode(QLineEdit::Password);

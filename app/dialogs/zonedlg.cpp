@@ -5,10 +5,6 @@
 #include "dialogs/choices.h"
 #include "ui_zonedlg.h"
 
-namespace {
-constexpr int kCornerRadius = 16;
-}
-
 ZoneDlg::ZoneDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::ZoneDlg)
 {
     ui->setupUi(this);
@@ -19,8 +15,7 @@ ZoneDlg::ZoneDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::ZoneDlg)
             close();
         });
     }
-    finishConstruction(Dismissal::ByOutsideTap,
-                       {kCornerRadius, kCornerRadius, kCornerRadius, kCornerRadius}, true, true);
+    finishConstruction(Dismissal::ByOutsideTap, true, true);
 }
 
 ZoneDlg::~ZoneDlg()

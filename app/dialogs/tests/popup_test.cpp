@@ -477,16 +477,33 @@ TEST_F(Popups, PlacesAreRelativeToTheMainWindowOnALargerDesktop)
     EXPECT_EQ(service.geometry(), QRect(origin + QPoint(199, 212), QSize(625, 175)));
 }
 
-TEST_F(Popups, RoundedPopupsAreMaskedToTheirCards)
+TEST_F(Popups, RoundedCornersShowTheMainWindowBeneath)
 {
+    popuptest::HostWindow host(QPoint(0, 0));
+    host.widget()
+        ->findChild<QPushButton*>(QStringLiteral("hostButton"))
+        ->setStyleSheet(QStringLiteral("background-color: rgb(200, 30, 30); border: none;"));
+    const QColor hostColour(200, 30, 30);
+    const QColor card(48, 48, 48);
+
     MsgDialog box;
-    EXPECT_FALSE(box.mask().contains(QPoint(0, 0)));
-    EXPECT_TRUE(box.mask().contains(QPoint(250, 125)));
-    TimeDlg time;
-    EXPECT_TRUE(time.mask().contains(QPoint(649, 0)));
-    EXPECT_FALSE(time.mask().contains(QPoint(0, 0)));
-    versiondlg service;
-    EXPECT_TRUE(service.mask().isEmpty());
+    box.Init(QStringLiteral("Error"), QStringLiteral("m"), QString(), QStringLiteral("OK"),
+             QString());
+    box.show();
+    QImage picture = box.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(1, 1), hostColour);
+    EXPECT_EQ(picture.pixelColor(498, 248), hostColour);
+    EXPECT_EQ(picture.pixelColor(250, 100), card);
+
+    TimeDlg time; // its top-right corner is square
+    time.move(175, 344);
+    time.show();
+    picture = time.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(1, 1), hostColour);
+    EXPECT_EQ(picture.pixelColor(648, 1), card);
+    EXPECT_EQ(picture.pixelColor(648, 136), hostColour);
+
+    versiondlg service; // square and opaque
     EXPECT_FALSE(service.testAttribute(Qt::WA_TranslucentBackground));
 }
 

@@ -1,11 +1,10 @@
 // The pure rules of the popups: key map, date template, version list, job
-// labels and the rounded window outline.
+// labels.
 
 #include <gtest/gtest.h>
 
 #include "dialogs/keypadkeys.h"
 #include "dialogs/numentry.h"
-#include "dialogs/roundedregion.h"
 #include "dialogs/uploadjob.h"
 #include "dialogs/versionlist.h"
 
@@ -153,17 +152,6 @@ TEST(UploadJobLabels, JobsAndGaps)
     for (int gap : {-1, 2, 3, 8, 10}) {
         EXPECT_TRUE(uploadJobLabel(gap).isEmpty()) << gap;
     }
-}
-
-TEST(RoundedRegion, CornersAreCutOnlyWhereRounded)
-{
-    const QRegion card = roundedRegion(QSize(650, 138), {16, 0, 16, 16});
-    EXPECT_TRUE(card.contains(QPoint(325, 69)));
-    EXPECT_FALSE(card.contains(QPoint(1, 1)));     // rounded top-left
-    EXPECT_TRUE(card.contains(QPoint(648, 1)));    // square top-right
-    EXPECT_FALSE(card.contains(QPoint(648, 136))); // rounded bottom-right
-    EXPECT_FALSE(card.contains(QPoint(1, 136)));   // rounded bottom-left
-    EXPECT_TRUE(card.contains(QPoint(16, 1)));
 }
 
 } // namespace

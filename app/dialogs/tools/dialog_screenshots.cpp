@@ -16,7 +16,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -46,9 +46,8 @@ void capture(const QString& name)
     QApplication::processEvents();
     QTest::qWait(150); // let the X server draw what Qt has flushed
     const QString file = QDir(g_outDir).filePath(name + QStringLiteral(".png"));
-    const int rc = QProcess::execute(QStringLiteral("import"),
-                                     {QStringLiteral("-window"), QStringLiteral("root"), file});
-    std::printf("%s %s\n", rc == 0 ? "wrote" : "FAILED", qPrintable(file));
+    const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
 }
 
 // Shows `dialog` where its caller would, captures the screen, closes it.
