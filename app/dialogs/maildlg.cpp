@@ -6,7 +6,11 @@
 MailDlg::MailDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::MailDlg)
 {
     ui->setupUi(this);
-    finishConstruction(Dismissal::ByOwnButtons, true, true);
+    finishConstruction(Dismissal::ByOwnButtons, true, false);
+    // On the line edit, not the application: the application-wide filters
+    // (the main window's, which swallows the touch that wakes a dark screen)
+    // see a press first.
+    ui->editEmail->installEventFilter(this);
 }
 
 MailDlg::~MailDlg()

@@ -13,7 +13,10 @@ WifiPwdDlg::WifiPwdDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::WifiPw
     bShowPassword = false;
     ui->editPassword->setEchoMode(QLineEdit::Password);
     ui->buttonHide->setIcon(QIcon(QStringLiteral(":/pic/pwdhide.jpg")));
-    QCoreApplication::instance()->installEventFilter(this);
+    // On the line edit, not the application: the application-wide filters
+    // (the main window's, which swallows the touch that wakes a dark screen)
+    // see a press first.
+    ui->editPassword->installEventFilter(this);
 }
 
 WifiPwdDlg::~WifiPwdDlg()

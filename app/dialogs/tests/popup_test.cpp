@@ -267,6 +267,9 @@ TEST_F(Popups, MailEntryTypesThroughTheKeyboardAndReturnsTheTextAsTyped)
     } counter;
     counter.count = &pressesOnEdit;
     edit->installEventFilter(&counter);
+    // The dialog's own filter acts first again, as when nothing else watches;
+    // the counter then sees what would reach the line edit.
+    edit->installEventFilter(&mail);
 
     whenShown("MailDlg", [&](QWidget* w) {
         // A press elsewhere opens no keyboard.
@@ -288,6 +291,31 @@ TEST_F(Popups, MailEntryTypesThroughTheKeyboardAndReturnsTheTextAsTyped)
     EXPECT_TRUE(mail.bAccepted);
     EXPECT_EQ(mail.strEmail, QStringLiteral(" a@b "));
     EXPECT_EQ(pressesOnEdit, 0) << "the press that opens the keyboard is consumed";
+}
+
+TEST_F(Popups, ATouchSwallowedByAnApplicationFilterOpensNoKeyboard)
+{
+    // Like the main window's filter while the screen is dark: installed
+    // before the popup, it takes the waking touch.
+    struct Waker : QObject {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease;
+        }
+    } waker;
+    qApp->installEventFilter(&waker);
+    MailDlg mail;
+    WifiPwdDlg pwd;
+    bool opened = false;
+    whenShown("KeypadDlg", [&](QWidget* keypad) {
+        opened = true;
+        keypad->close();
+    });
+    tap(child<QLineEdit>(&mail, "editEmail"));
+    tap(child<QLineEdit>(&pwd, "editPassword"));
+    qApp->removeEventFilter(&waker);
+    EXPECT_FALSE(opened);
+    popuptest::clearSteps();
 }
 
 TEST_F(Popups, EntryCancelAndEmptySend)
