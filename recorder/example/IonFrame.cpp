@@ -11,10 +11,12 @@
 
 IonFrame::~IonFrame()
 {
-    if (mData)
+    if (mData) {
         plat::munmap(mData, mLength);
-    if (mShareFd >= 0)
+    }
+    if (mShareFd >= 0) {
         plat::close(mShareFd);
+    }
     if (mHandle) {
         ion::HandleData data{mHandle};
         plat::ioctl(mIonFd, ion::kIocFree, &data);

@@ -81,11 +81,13 @@ bool parse(int argc, char** argv, Options* o)
         } else if (a == "--cycles") {
             o->cycles = std::atoi(next());
         } else if (a == "--size") {
-            if (!parseSize(next(), &o->width, &o->height))
+            if (!parseSize(next(), &o->width, &o->height)) {
                 return false;
+            }
         } else if (a == "--stream-size") {
-            if (!parseSize(next(), &o->streamWidth, &o->streamHeight))
+            if (!parseSize(next(), &o->streamWidth, &o->streamHeight)) {
                 return false;
+            }
         } else {
             return false;
         }
@@ -99,23 +101,26 @@ public:
     explicit StreamFile(const std::string& path) : mFile(std::fopen(path.c_str(), "wb")) {}
     ~StreamFile() override
     {
-        if (mFile)
+        if (mFile) {
             std::fclose(mFile);
+        }
     }
     bool isOpen() const { return mFile != nullptr; }
     int frames() const { return mFrames; }
 
     void onRecordData(pexa::H264OutputBuffer* b) override
     {
-        if (!mFile)
+        if (!mFile) {
             return;
+        }
         if (!mHeaderWritten && b->spsPps && b->spsPpsLength) {
             std::fwrite(b->spsPps, 1, b->spsPpsLength, mFile);
             mHeaderWritten = true;
         }
         std::fwrite(b->data0, 1, b->size0, mFile);
-        if (b->size1)
+        if (b->size1) {
             std::fwrite(b->data1, 1, b->size1, mFile);
+        }
         ++mFrames;
     }
 
@@ -136,8 +141,9 @@ void draw(IonFrame& f, int width, int height, int index)
     for (int row = 0; row < height; ++row) {
         uint8_t* line = y + static_cast<size_t>(row) * width;
         std::memset(line, ((row + 4 * index) >> 2) & 0x7F, static_cast<size_t>(width));
-        if (row >= sy && row < sy + square)
+        if (row >= sy && row < sy + square) {
             std::memset(line + sx, 235, static_cast<size_t>(square));
+        }
     }
     std::memset(f.chroma(), 128, static_cast<size_t>(width) * height / 2);
 }
@@ -162,18 +168,21 @@ void configure(pexa::PexaRecorder& r, const Options& o, const char* file)
 int runCycles(const Options& o, std::vector<std::unique_ptr<IonFrame>>& frames)
 {
     std::vector<std::string> names;
-    for (int c = 0; c < o.cycles; ++c)
+    for (int c = 0; c < o.cycles; ++c) {
         names.push_back(o.out + "." + std::to_string(c));
+    }
     StreamFile sink("/dev/null");
     pexa::PexaRecorder recorder;
     recorder.setOnRecordDataListener(&sink);
     for (int c = 0; c < o.cycles; ++c) {
         configure(recorder, o, names[static_cast<size_t>(c)].c_str());
-        if (recorder.start() != 0)
+        if (recorder.start() != 0) {
             return 2;
-        if (c % 2)
+        }
+        if (c % 2) {
             recorder.startP2P(o.width, o.height, o.streamWidth, o.streamHeight, o.fps,
                               o.streamBitRate);
+        }
         // Cycle 0 stops at once, before any thread had time to begin.
         for (int i = 0; i < (c % 3) * 5; ++i) {
             draw(*frames[static_cast<size_t>(i % kFramesInFlight)], o.width, o.height, i);
@@ -210,8 +219,9 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<IonFrame>> frames;
     for (int i = 0; i < kFramesInFlight; ++i) {
         frames.push_back(std::make_unique<IonFrame>());
-        if (!frames.back()->allocate(ion, o.width, o.height))
+        if (!frames.back()->allocate(ion, o.width, o.height)) {
             return 1;
+        }
     }
     if (o.cycles > 0) {
         const int rc = runCycles(o, frames);
@@ -268,8 +278,9 @@ int main(int argc, char** argv)
         recorder.destroy();
     }
     recorder.stopP2P();
-    if (stream)
+    if (stream) {
         streamed = stream->frames();
+    }
     std::printf("pushed %ld frames, streamed %d frames\n", total, streamed);
     frames.clear();
     plat::close(ion);

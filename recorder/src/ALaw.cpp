@@ -14,8 +14,9 @@ uint8_t encodeSample(int16_t sample)
 {
     const uint8_t sign = sample < 0 ? kSignBit : 0;
     int32_t m = sample < 0 ? -static_cast<int32_t>(sample) : sample; // -32768 gives 32768
-    if (m > kClip)
+    if (m > kClip) {
         m = kClip;
+    }
 
     int segment = 0;
     int mantissa = 0;
@@ -27,8 +28,9 @@ uint8_t encodeSample(int16_t sample)
         mantissa = (m >> 4) & 0xF;
     } else {
         int b = 13;
-        while (b > 8 && !(m & (1 << b)))
+        while (b > 8 && !(m & (1 << b))) {
             --b;
+        }
         segment = b - 7;
         mantissa = (m >> (b - 4)) & 0xF;
     }

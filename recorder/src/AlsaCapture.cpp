@@ -37,22 +37,23 @@ bool AlsaCapture::open(const std::string& device, unsigned channels, unsigned ra
     snd_pcm_uframes_t period = periodFrames;
     snd_pcm_uframes_t buffer = static_cast<snd_pcm_uframes_t>(periodFrames) * periodCount;
     const char* step = nullptr;
-    if ((err = snd_pcm_hw_params_any(pcm, hw)) < 0)
+    if ((err = snd_pcm_hw_params_any(pcm, hw)) < 0) {
         step = "hw_params_any";
-    else if ((err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
+    } else if ((err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0) {
         step = "set_access";
-    else if ((err = snd_pcm_hw_params_set_format(pcm, hw, format)) < 0)
+    } else if ((err = snd_pcm_hw_params_set_format(pcm, hw, format)) < 0) {
         step = "set_format";
-    else if ((err = snd_pcm_hw_params_set_channels(pcm, hw, channels)) < 0)
+    } else if ((err = snd_pcm_hw_params_set_channels(pcm, hw, channels)) < 0) {
         step = "set_channels";
-    else if ((err = snd_pcm_hw_params_set_rate(pcm, hw, rate, 0)) < 0)
+    } else if ((err = snd_pcm_hw_params_set_rate(pcm, hw, rate, 0)) < 0) {
         step = "set_rate";
-    else if ((err = snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, nullptr)) < 0)
+    } else if ((err = snd_pcm_hw_params_set_period_size_near(pcm, hw, &period, nullptr)) < 0) {
         step = "set_period_size";
-    else if ((err = snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer)) < 0)
+    } else if ((err = snd_pcm_hw_params_set_buffer_size_near(pcm, hw, &buffer)) < 0) {
         step = "set_buffer_size";
-    else if ((err = snd_pcm_hw_params(pcm, hw)) < 0)
+    } else if ((err = snd_pcm_hw_params(pcm, hw)) < 0) {
         step = "hw_params";
+    }
     if (step) {
         *error = describe(step, err);
         snd_pcm_close(pcm);
@@ -100,8 +101,9 @@ long AlsaCapture::read(void* buffer, size_t frames, std::string* error)
 
 void AlsaCapture::close()
 {
-    if (mPcm)
+    if (mPcm) {
         snd_pcm_close(mPcm);
+    }
     mPcm = nullptr;
     mBufferFrames = 0;
     mFrameBytes = 0;

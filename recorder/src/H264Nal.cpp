@@ -42,10 +42,12 @@ std::vector<NalUnit> splitAnnexB(const uint8_t* data, size_t size)
         size_t nextCode = 0;
         const size_t nextBegin = nextStartCodeEnd(data, size, begin, &nextCode);
         size_t end = nextCode;
-        while (end > begin && data[end - 1] == 0) // trailing zero bytes
+        while (end > begin && data[end - 1] == 0) { // trailing zero bytes
             --end;
-        if (end > begin)
+        }
+        if (end > begin) {
             units.push_back({data + begin, end - begin});
+        }
         begin = nextBegin;
     }
     return units;
@@ -55,10 +57,11 @@ ParameterSets findParameterSets(const std::vector<NalUnit>& units)
 {
     ParameterSets sets;
     for (const NalUnit& u : units) {
-        if (u.type() == kNalSps && sets.sps.empty())
+        if (u.type() == kNalSps && sets.sps.empty()) {
             sets.sps.assign(u.data, u.data + u.size);
-        else if (u.type() == kNalPps && sets.pps.empty())
+        } else if (u.type() == kNalPps && sets.pps.empty()) {
             sets.pps.assign(u.data, u.data + u.size);
+        }
     }
     return sets;
 }
@@ -68,10 +71,12 @@ Sample toLengthPrefixed(const std::vector<NalUnit>& units)
     Sample sample;
     for (const NalUnit& u : units) {
         const uint8_t t = u.type();
-        if (t == kNalSps || t == kNalPps || t == kNalAud)
+        if (t == kNalSps || t == kNalPps || t == kNalAud) {
             continue;
-        if (t == kNalIdr)
+        }
+        if (t == kNalIdr) {
             sample.idr = true;
+        }
         appendBigEndian32(sample.bytes, static_cast<uint32_t>(u.size));
         sample.bytes.insert(sample.bytes.end(), u.data, u.data + u.size);
     }
@@ -81,8 +86,9 @@ Sample toLengthPrefixed(const std::vector<NalUnit>& units)
 std::vector<uint8_t> decoderConfiguration(const ParameterSets& sets)
 {
     std::vector<uint8_t> record;
-    if (sets.sps.size() < 4 || sets.pps.empty())
+    if (sets.sps.size() < 4 || sets.pps.empty()) {
         return record;
+    }
     record.push_back(1);           // configurationVersion
     record.push_back(sets.sps[1]); // AVCProfileIndication
     record.push_back(sets.sps[2]); // profile_compatibility

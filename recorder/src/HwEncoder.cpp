@@ -42,8 +42,9 @@ int HwEncoder::open(const EncoderParams& p)
             PEXA_LOGE("MemAdapterGetOpsS failed\n\n");
             return -1;
         }
-        if (CdcMemOpen(mMemOps) < 0)
+        if (CdcMemOpen(mMemOps) < 0) {
             PEXA_LOGE("memory adapter did not open\n");
+        }
     }
 
     mBaseConfig.nInputWidth = static_cast<uint32_t>(p.srcWidth);
@@ -54,8 +55,9 @@ int HwEncoder::open(const EncoderParams& p)
     mBaseConfig.eInputFormat = VENC_PIXEL_YVU420SP;
     mBaseConfig.memops = mMemOps;
 
-    if (!mEncoder && !createEncoder())
+    if (!mEncoder && !createEncoder()) {
         return -1;
+    }
     return 0;
 }
 
@@ -71,16 +73,18 @@ bool HwEncoder::createEncoder()
         int32_t zero = 0;
         VideoEncSetParameter(mEncoder, index, &zero);
     }
-    if (VideoEncInit(mEncoder, &mBaseConfig) < 0)
+    if (VideoEncInit(mEncoder, &mBaseConfig) < 0) {
         PEXA_LOGE("VideoEncInit failed\n");
+    }
     return true;
 }
 
 int HwEncoder::restart()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (!mEncoder)
+    if (!mEncoder) {
         return -1;
+    }
     VideoEncDestroy(mEncoder);
     mEncoder = nullptr;
     return createEncoder() ? 0 : -1;
@@ -91,11 +95,13 @@ VencHeaderData HwEncoder::parameterSets(bool log)
     std::lock_guard<std::mutex> lock(mMutex);
     VencHeaderData header{};
     if (!mEncoder || VideoEncGetParameter(mEncoder, VENC_IndexParamH264SPSPPS, &header) < 0 ||
-        !header.pBuffer || header.nLength < 0)
+        !header.pBuffer || header.nLength < 0) {
         return VencHeaderData{};
+    }
     if (log) {
-        for (int32_t i = 0; i < header.nLength; ++i)
+        for (int32_t i = 0; i < header.nLength; ++i) {
             PEXA_LOGI("the sps_pps :%02x\n\n", header.pBuffer[i]);
+        }
     }
     return header;
 }
@@ -103,8 +109,9 @@ VencHeaderData HwEncoder::parameterSets(bool log)
 int HwEncoder::encode(const void* frameRecord)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (!mEncoder || !frameRecord)
+    if (!mEncoder || !frameRecord) {
         return -1;
+    }
     const auto* words = static_cast<const uint32_t*>(frameRecord);
     VencInputBuffer input;
     std::memset(&input, 0, sizeof input);
@@ -115,8 +122,9 @@ int HwEncoder::encode(const void* frameRecord)
     input.nCropWidth = kCropWord;
     input.nCropHeight = kCropWord;
     AddOneInputBuffer(mEncoder, &input);
-    if (VideoEncodeOneFrame(mEncoder) != 0)
+    if (VideoEncodeOneFrame(mEncoder) != 0) {
         return -1;
+    }
     AlreadyUsedInputBuffer(mEncoder, &input);
     return 0;
 }
@@ -134,14 +142,16 @@ void* HwEncoder::copyFrame(size_t* size)
     std::lock_guard<std::mutex> lock(mMutex);
     VencOutputBuffer out;
     std::memset(&out, 0, sizeof out);
-    if (!mEncoder || GetOneBitstreamFrame(mEncoder, &out) != 0)
+    if (!mEncoder || GetOneBitstreamFrame(mEncoder, &out) != 0) {
         return nullptr;
+    }
     const size_t bytes = static_cast<size_t>(out.nSize0) + out.nSize1;
     void* block = bytes ? std::malloc(bytes) : nullptr;
     if (block) {
         std::memcpy(block, out.pData0, out.nSize0);
-        if (out.nSize1)
+        if (out.nSize1) {
             std::memcpy(static_cast<char*>(block) + out.nSize0, out.pData1, out.nSize1);
+        }
         *size = bytes;
     }
     FreeOneBitStreamFrame(mEncoder, &out);
@@ -151,18 +161,21 @@ void* HwEncoder::copyFrame(size_t* size)
 void HwEncoder::release(VencOutputBuffer* out)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mEncoder)
+    if (mEncoder) {
         FreeOneBitStreamFrame(mEncoder, out);
+    }
 }
 
 void HwEncoder::close()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mEncoder)
+    if (mEncoder) {
         VideoEncDestroy(mEncoder);
+    }
     mEncoder = nullptr;
-    if (mMemOps)
+    if (mMemOps) {
         CdcMemClose(mMemOps);
+    }
     mMemOps = nullptr;
 }
 

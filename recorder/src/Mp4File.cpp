@@ -31,8 +31,9 @@ Mp4File::~Mp4File()
 bool Mp4File::create(const char* path)
 {
     close();
-    if (!path)
+    if (!path) {
         return false;
+    }
     mPath = path;
     AVFormatContext* ctx = nullptr;
     int err = avformat_alloc_output_context2(&ctx, nullptr, "mov", path);
@@ -55,11 +56,13 @@ bool Mp4File::create(const char* path)
 
 uint32_t Mp4File::addH264Track(int width, int height, int timeScale)
 {
-    if (!mContext || mHeaderWritten || timeScale <= 0)
+    if (!mContext || mHeaderWritten || timeScale <= 0) {
         return 0;
+    }
     AVStream* st = avformat_new_stream(mContext, nullptr);
-    if (!st)
+    if (!st) {
         return 0;
+    }
     st->time_base = AVRational{1, timeScale};
     st->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
     st->codecpar->codec_id = AV_CODEC_ID_H264;
@@ -71,11 +74,13 @@ uint32_t Mp4File::addH264Track(int width, int height, int timeScale)
 
 uint32_t Mp4File::addALawTrack(int sampleRate, int channels)
 {
-    if (!mContext || mHeaderWritten || sampleRate <= 0 || channels <= 0)
+    if (!mContext || mHeaderWritten || sampleRate <= 0 || channels <= 0) {
         return 0;
+    }
     AVStream* st = avformat_new_stream(mContext, nullptr);
-    if (!st)
+    if (!st) {
         return 0;
+    }
     st->time_base = AVRational{1, sampleRate};
     st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     st->codecpar->codec_id = AV_CODEC_ID_PCM_ALAW;
@@ -89,14 +94,16 @@ uint32_t Mp4File::addALawTrack(int sampleRate, int channels)
 
 bool Mp4File::setDecoderConfiguration(uint32_t track, const std::vector<uint8_t>& avcC)
 {
-    if (!mContext || mHeaderWritten || track == 0 || track > mTracks.size() || avcC.empty())
+    if (!mContext || mHeaderWritten || track == 0 || track > mTracks.size() || avcC.empty()) {
         return false;
+    }
     AVCodecParameters* par = mContext->streams[track - 1]->codecpar;
     av_freep(&par->extradata);
     par->extradata_size = 0;
     par->extradata = static_cast<uint8_t*>(av_mallocz(avcC.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (!par->extradata)
+    if (!par->extradata) {
         return false;
+    }
     std::memcpy(par->extradata, avcC.data(), avcC.size());
     par->extradata_size = static_cast<int>(avcC.size());
     return true;
@@ -120,16 +127,19 @@ bool Mp4File::writeHeader()
 bool Mp4File::writeSample(uint32_t track, const uint8_t* data, size_t size, int64_t duration,
                           bool sync)
 {
-    if (!mContext || mFailed || track == 0 || track > mTracks.size() || size == 0)
+    if (!mContext || mFailed || track == 0 || track > mTracks.size() || size == 0) {
         return false;
-    if (!mHeaderWritten && !writeHeader())
+    }
+    if (!mHeaderWritten && !writeHeader()) {
         return false;
+    }
 
     Track& t = mTracks[track - 1];
     AVStream* st = mContext->streams[track - 1];
     AVPacket* pkt = av_packet_alloc();
-    if (!pkt)
+    if (!pkt) {
         return false;
+    }
     // The muxer takes its own reference: the packet only borrows the bytes.
     pkt->data = const_cast<uint8_t*>(data);
     pkt->size = static_cast<int>(size);
@@ -150,11 +160,13 @@ bool Mp4File::writeSample(uint32_t track, const uint8_t* data, size_t size, int6
 
 bool Mp4File::close()
 {
-    if (!mContext)
+    if (!mContext) {
         return true;
+    }
     bool ok = true;
-    if (!mHeaderWritten && !mFailed)
+    if (!mHeaderWritten && !mFailed) {
         writeHeader(); // an empty but well-formed file
+    }
     if (mHeaderWritten) {
         const int err = av_write_trailer(mContext);
         if (err < 0) {

@@ -20,11 +20,13 @@ MuxerMP4::MuxerMP4() = default;
 MuxerMP4::~MuxerMP4()
 {
     stop();
-    if (mThread.joinable())
+    if (mThread.joinable()) {
         mThread.join(); // writes what was accepted and closes the file
+    }
     closeFile();
-    for (muxer_data& d : mQueue)
+    for (muxer_data& d : mQueue) {
         release(d);
+    }
 }
 
 int MuxerMP4::createMP4File(const char* path)
@@ -95,11 +97,13 @@ int MuxerMP4::start()
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mRunning = true;
-        if (mState.load())
+        if (mState.load()) {
             return 0; // the processing thread still runs and takes the new samples
+        }
     }
-    if (mThread.joinable())
+    if (mThread.joinable()) {
         mThread.join(); // the previous file's thread has ended
+    }
     mState.store(true);
     mThread = std::thread(&MuxerMP4::processData, this);
     return 0;
@@ -111,11 +115,13 @@ void MuxerMP4::push(const muxer_data& data)
     if (copy.type == kMuxerParameterSets) {
         // The producer's storage may end before the record is written.
         void* own = copy.len > 0 ? std::malloc(static_cast<size_t>(copy.len)) : nullptr;
-        if (own)
+        if (own) {
             std::memcpy(own, copy.buf, static_cast<size_t>(copy.len));
+        }
         copy.buf = own;
-        if (!own)
+        if (!own) {
             return;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -177,8 +183,9 @@ void MuxerMP4::closeFile()
 {
     if (mFile.isOpen()) {
         // A file that never got a key frame still closes well-formed.
-        if (!mFile.headerWritten() && mVideoTrack && mParameterSets.complete())
+        if (!mFile.headerWritten() && mVideoTrack && mParameterSets.complete()) {
             mFile.setDecoderConfiguration(mVideoTrack, h264::decoderConfiguration(mParameterSets));
+        }
         mFile.close();
     }
     mVideoTrack = 0;
@@ -187,8 +194,9 @@ void MuxerMP4::closeFile()
 
 void MuxerMP4::write(const muxer_data& data)
 {
-    if (!data.buf || data.len <= 0)
+    if (!data.buf || data.len <= 0) {
         return;
+    }
     switch (data.type) {
     case kMuxerParameterSets:
         writeParameterSets(data);
@@ -219,45 +227,53 @@ void MuxerMP4::writeParameterSets(const muxer_data& data)
 
 void MuxerMP4::writeVideo(const muxer_data& data)
 {
-    if (!mVideoTrack)
+    if (!mVideoTrack) {
         return;
+    }
     const auto units =
         h264::splitAnnexB(static_cast<const uint8_t*>(data.buf), static_cast<size_t>(data.len));
     const h264::Sample sample = h264::toLengthPrefixed(units);
-    if (sample.bytes.empty())
+    if (sample.bytes.empty()) {
         return;
+    }
     if (!mKeyFrameWritten) {
         if (!sample.idr) {
             ++mDroppedBeforeKeyFrame; // undecodable without the frames of the previous file
             return;
         }
-        if (!mParameterSets.complete())
+        if (!mParameterSets.complete()) {
             mParameterSets = h264::findParameterSets(units); // carried in the frame itself
+        }
         if (!mParameterSets.complete()) {
             PEXA_LOGE("key frame without parameter sets dropped\n");
             return;
         }
-        if (!mFile.headerWritten())
+        if (!mFile.headerWritten()) {
             mFile.setDecoderConfiguration(mVideoTrack, h264::decoderConfiguration(mParameterSets));
-        if (mDroppedBeforeKeyFrame)
+        }
+        if (mDroppedBeforeKeyFrame) {
             PEXA_LOGI("%llu frames before the first key frame dropped\n",
                       static_cast<unsigned long long>(mDroppedBeforeKeyFrame));
+        }
     }
     const int64_t duration = kVideoTimeScale / (mFrameRate > 0 ? mFrameRate : 1);
     if (mFile.writeSample(mVideoTrack, sample.bytes.data(), sample.bytes.size(), duration,
-                          sample.idr))
+                          sample.idr)) {
         mKeyFrameWritten = true;
+    }
 }
 
 void MuxerMP4::writePcm(const muxer_data& data)
 {
     // Sound starts with the video's first key frame, so both begin together.
-    if (!mAudioTrack || (mVideoTrack && !mKeyFrameWritten))
+    if (!mAudioTrack || (mVideoTrack && !mKeyFrameWritten)) {
         return;
+    }
     const int frameBytes = 2 * mAudioChannels;
     const int bytes = data.len - data.len % frameBytes;
-    if (bytes <= 0)
+    if (bytes <= 0) {
         return;
+    }
     std::vector<uint8_t> alaw(static_cast<size_t>(bytes / 2));
     g711a_encode(reinterpret_cast<char*>(alaw.data()), static_cast<const char*>(data.buf), bytes);
     mFile.writeSample(mAudioTrack, alaw.data(), alaw.size(), bytes / frameBytes, true);
@@ -266,8 +282,9 @@ void MuxerMP4::writePcm(const muxer_data& data)
 void MuxerMP4::release(muxer_data& data)
 {
     // Parameter sets are the muxer's own copy; unknown types are not ours.
-    if (data.type == kMuxerVideo || data.type == kMuxerParameterSets || data.type == kMuxerPcm)
+    if (data.type == kMuxerVideo || data.type == kMuxerParameterSets || data.type == kMuxerPcm) {
         std::free(data.buf);
+    }
     data.buf = nullptr;
 }
 

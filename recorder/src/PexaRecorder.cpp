@@ -20,8 +20,9 @@ constexpr auto kDestroyPoll = std::chrono::milliseconds(50);
 
 template <typename Done> void waitUntil(Done done, std::chrono::milliseconds poll)
 {
-    while (!done())
+    while (!done()) {
         std::this_thread::sleep_for(poll);
+    }
 }
 
 } // namespace
@@ -75,8 +76,9 @@ void PexaRecorder::setOnRecordDataListener(OnHandleMessage* listener)
 int PexaRecorder::start()
 {
     RecContext& c = *mContext;
-    if (c.mFrameRate <= 0)
+    if (c.mFrameRate <= 0) {
         return -1;
+    }
     if (c.mMuxer || c.mCamera || c.mMic) {
         PEXA_LOGE("[cam:%d] a recording exists; destroy it before a new start\n", c.mRecordId);
         return -1;
@@ -108,8 +110,9 @@ int PexaRecorder::start()
 int PexaRecorder::pushVideoData(void* frame)
 {
     RecContext& c = *mContext;
-    if (c.mCamera && !c.mLooping.load())
+    if (c.mCamera && !c.mLooping.load()) {
         c.mCamera->onData(frame);
+    }
     if (c.mStreaming) {
         c.mStreaming->onData(frame);
         return 1;
@@ -127,14 +130,16 @@ int PexaRecorder::loop()
         waitUntil([&] { return !c.mMuxer->getMuxerState(); }, kLoopPoll);
         c.mMuxer->createMP4File(c.mFileName);
         c.mMuxer->createVideoTrack();
-        if (c.mRecordId == 0)
+        if (c.mRecordId == 0) {
             c.mMuxer->createAudioTrack();
+        }
         c.mMuxer->start();
     }
     std::this_thread::sleep_for(kLoopSettle);
     // The new file's parameter sets go in before frames are encoded again.
-    if (c.mCamera)
+    if (c.mCamera) {
         c.mCamera->onLoopRecord();
+    }
     c.mLooping.store(false);
     return 0;
 }
@@ -214,8 +219,9 @@ int PexaRecorder::stopP2P()
 
 void PexaRecorder::onPexaH264Data(H264OutputBuffer* buffer)
 {
-    if (mHandler)
+    if (mHandler) {
         mHandler->onRecordData(buffer);
+    }
 }
 
 } // namespace pexa

@@ -18,8 +18,9 @@ RecorderCamera::RecorderCamera(MuxerMP4* muxer) : mMuxer(muxer) {}
 RecorderCamera::~RecorderCamera()
 {
     mEncoding.store(false);
-    if (mThread.joinable())
+    if (mThread.joinable()) {
         mThread.join();
+    }
     mEncoder.close();
 }
 
@@ -35,12 +36,14 @@ void RecorderCamera::setParam(int srcWidth, int srcHeight, int dstWidth, int dst
 int RecorderCamera::start()
 {
     if (mThread.joinable()) {
-        if (!mReadyToClose.load())
+        if (!mReadyToClose.load()) {
             return 0; // already encoding
+        }
         mThread.join();
     }
-    if (mEncoder.open(mParams) < 0)
+    if (mEncoder.open(mParams) < 0) {
         return -1;
+    }
     queueParameterSets();
     // Cleared before the thread exists, so that nobody frees this object
     // under a thread that has not begun yet.
@@ -53,14 +56,16 @@ int RecorderCamera::start()
 void RecorderCamera::queueParameterSets()
 {
     const VencHeaderData header = mEncoder.parameterSets(true);
-    if (mMuxer && header.pBuffer && header.nLength > 0)
+    if (mMuxer && header.pBuffer && header.nLength > 0) {
         mMuxer->push(muxer_data{header.pBuffer, header.nLength, kMuxerParameterSets, 0});
+    }
 }
 
 int RecorderCamera::onData(void* frame)
 {
-    if (mEncoding.load())
+    if (mEncoding.load()) {
         encodeOneFrame(frame);
+    }
     return 1;
 }
 
@@ -80,8 +85,9 @@ int RecorderCamera::onLoopRecord()
 {
     // A new file must begin with a key frame: a fresh encoder gives one with
     // its next frame, where the running one would go on mid-way.
-    if (mEncoding.load())
+    if (mEncoding.load()) {
         mEncoder.restart();
+    }
     queueParameterSets();
     return 1;
 }
@@ -95,16 +101,18 @@ void RecorderCamera::popThread()
         // One frame is one sample, also when it wrapped round the ring.
         size_t size = 0;
         void* block = mEncoder.copyFrame(&size);
-        if (!block)
+        if (!block) {
             continue;
+        }
         const auto now = Clock::now();
         const int64_t delta =
             std::chrono::duration_cast<std::chrono::microseconds>(now - previous).count();
         previous = now;
-        if (mMuxer)
+        if (mMuxer) {
             mMuxer->push(muxer_data{block, static_cast<int32_t>(size), kMuxerVideo, delta});
-        else
+        } else {
             std::free(block);
+        }
     }
     VencOutputBuffer out;
     PEXA_LOGI("[tobrin] a------------------\n");

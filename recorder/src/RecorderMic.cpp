@@ -19,8 +19,9 @@ RecorderMic::RecorderMic(MuxerMP4* muxer) : mMuxer(muxer) {}
 RecorderMic::~RecorderMic()
 {
     mCapturing.store(false);
-    if (mThread.joinable())
+    if (mThread.joinable()) {
         mThread.join();
+    }
 }
 
 std::string RecorderMic::deviceName(uint32_t card, uint32_t device)
@@ -31,8 +32,9 @@ std::string RecorderMic::deviceName(uint32_t card, uint32_t device)
 int RecorderMic::start()
 {
     if (mThread.joinable()) {
-        if (!mReadyToClose.load())
+        if (!mReadyToClose.load()) {
             return 0; // already capturing
+        }
         mThread.join();
     }
     // Cleared before the thread exists, so that nobody frees this object
@@ -82,8 +84,9 @@ uint32_t RecorderMic::CaptureSample(uint32_t card, uint32_t device, uint32_t cha
     auto previous = std::chrono::steady_clock::now();
     while (mCapturing.load() && framesPerRead > 0) {
         void* buffer = std::malloc(framesPerRead * frameBytes);
-        if (!buffer)
+        if (!buffer) {
             break;
+        }
         const long got = pcm.read(buffer, framesPerRead, &error);
         if (got <= 0) {
             std::free(buffer); // no sound was read: nothing is written
@@ -96,10 +99,11 @@ uint32_t RecorderMic::CaptureSample(uint32_t card, uint32_t device, uint32_t cha
             buffer, bytes, kMuxerPcm,
             std::chrono::duration_cast<std::chrono::microseconds>(now - previous).count()};
         previous = now;
-        if (mMuxer)
+        if (mMuxer) {
             mMuxer->push(data); // the muxer owns the buffer from here on
-        else
+        } else {
             std::free(buffer);
+        }
         totalBytes += static_cast<uint64_t>(bytes);
         std::this_thread::sleep_for(kReadPause);
     }

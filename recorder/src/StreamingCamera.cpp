@@ -16,8 +16,9 @@ StreamingCamera::StreamingCamera() = default;
 StreamingCamera::~StreamingCamera()
 {
     mEncoding.store(false);
-    if (mThread.joinable())
+    if (mThread.joinable()) {
         mThread.join();
+    }
     mEncoder.close();
 }
 
@@ -39,12 +40,14 @@ void StreamingCamera::setParam(int srcWidth, int srcHeight, int dstWidth, int ds
 int StreamingCamera::start()
 {
     if (mThread.joinable()) {
-        if (!mReadyToClose.load())
+        if (!mReadyToClose.load()) {
             return 0; // already encoding
+        }
         mThread.join();
     }
-    if (mEncoder.open(mParams) < 0)
+    if (mEncoder.open(mParams) < 0) {
         return -1;
+    }
     mEncoder.parameterSets(true);
     mReadyToClose.store(false);
     mEncoding.store(true);
@@ -54,8 +57,9 @@ int StreamingCamera::start()
 
 int StreamingCamera::onData(void* frame)
 {
-    if (mEncoding.load())
+    if (mEncoding.load()) {
         encodeOneFrame(frame);
+    }
     return 1;
 }
 
@@ -75,8 +79,9 @@ void StreamingCamera::streamingThread()
     VencOutputBuffer out;
     while (mEncoding.load()) {
         std::this_thread::sleep_for(kFetchPause);
-        if (!mEncoder.fetch(&out))
+        if (!mEncoder.fetch(&out)) {
             continue;
+        }
         if (mListener) {
             const VencHeaderData header = mEncoder.parameterSets(false);
             OutputBuffer buffer;

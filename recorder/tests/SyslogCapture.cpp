@@ -60,9 +60,11 @@ void clearLoggedLines()
 
 bool logged(const std::string& text)
 {
-    for (const std::string& line : loggedLines())
-        if (line.find(text) != std::string::npos)
+    for (const std::string& line : loggedLines()) {
+        if (line.find(text) != std::string::npos) {
             return true;
+        }
+    }
     return false;
 }
 

@@ -39,8 +39,9 @@ std::string slurp(int fd)
     std::string text;
     char buf[65536];
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
         text.append(buf, static_cast<size_t>(n));
+    }
     return text;
 }
 
@@ -51,8 +52,9 @@ CommandResult run(const std::vector<std::string>& argv)
     CommandResult result;
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
         return result;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
@@ -60,8 +62,9 @@ CommandResult run(const std::vector<std::string>& argv)
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     std::vector<char*> args;
-    for (const std::string& a : argv)
+    for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
+    }
     args.push_back(nullptr);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -108,9 +111,11 @@ std::vector<std::map<std::string, std::string>> probeStreams(const std::string& 
 
 std::map<std::string, std::string> streamOf(const std::string& file, const std::string& type)
 {
-    for (auto& s : probeStreams(file))
-        if (s["codec_type"] == type)
+    for (auto& s : probeStreams(file)) {
+        if (s["codec_type"] == type) {
             return s;
+        }
+    }
     return {};
 }
 
@@ -129,9 +134,11 @@ std::vector<std::string> videoPacketFlags(const std::string& file)
     std::vector<std::string> flags;
     std::istringstream lines(r.out);
     std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty())
+    while (std::getline(lines, line)) {
+        if (!line.empty()) {
             flags.push_back(line);
+        }
+    }
     return flags;
 }
 
@@ -140,29 +147,33 @@ std::vector<int16_t> decodeAudio(const std::string& file, int rate)
     const CommandResult r = run({"ffmpeg", "-nostdin", "-v", "error", "-i", file, "-map", "0:a:0",
                                  "-ac", "1", "-ar", std::to_string(rate), "-f", "s16le", "-"});
     std::vector<int16_t> samples(r.out.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
+    for (size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<int16_t>(static_cast<uint8_t>(r.out[2 * i]) |
                                           static_cast<uint8_t>(r.out[2 * i + 1]) << 8);
+    }
     return samples;
 }
 
 double measureFrequency(const std::vector<int16_t>& mono, int rate)
 {
-    if (mono.size() < 2)
+    if (mono.size() < 2) {
         return 0;
+    }
     size_t first = 0;
     size_t last = 0;
     size_t crossings = 0;
     for (size_t i = 1; i < mono.size(); ++i) {
         if ((mono[i - 1] < 0) != (mono[i] < 0)) {
-            if (!crossings)
+            if (!crossings) {
                 first = i;
+            }
             last = i;
             ++crossings;
         }
     }
-    if (crossings < 3)
+    if (crossings < 3) {
         return 0;
+    }
     // Half a period between neighbouring crossings.
     return (crossings - 1) / 2.0 / (static_cast<double>(last - first) / rate);
 }
@@ -184,8 +195,9 @@ void writeAlsaConfig(const std::string& confFile, const std::string& rawFile, lo
 {
     std::ofstream out(confFile);
     out << "pcm_type.pacedfile { lib \"" << PEXA_PACED_PLUGIN << "\" }\n";
-    if (rawFile.empty())
+    if (rawFile.empty()) {
         return;
+    }
     out << "pcm.hw {\n"
            "  @args [ CARD DEV ]\n"
            "  @args.CARD { type string }\n"
@@ -196,8 +208,9 @@ void writeAlsaConfig(const std::string& confFile, const std::string& rawFile, lo
         << "\"\n"
            "  rate 44100\n"
            "  channels 2\n";
-    if (failAfter > 0)
+    if (failAfter > 0) {
         out << "  fail_after " << failAfter << "\n";
+    }
     out << "}\n";
 }
 
@@ -211,8 +224,9 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (std::chrono::steady_clock::now() > deadline) {
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;

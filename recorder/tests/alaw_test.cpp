@@ -14,10 +14,11 @@ int decode(uint8_t code)
     code ^= 0x55;
     int t = (code & 0x0F) << 4;
     const int segment = (code & 0x70) >> 4;
-    if (segment == 0)
+    if (segment == 0) {
         t += 8;
-    else
+    } else {
         t = (t + 0x108) << (segment - 1);
+    }
     return (code & 0x80) ? t : -t;
 }
 
@@ -25,8 +26,9 @@ int decode(uint8_t code)
 int stepOf(int magnitude)
 {
     int segment = 0;
-    for (int floor = 256; segment < 7 && magnitude >= floor; floor <<= 1)
+    for (int floor = 256; segment < 7 && magnitude >= floor; floor <<= 1) {
         ++segment;
+    }
     return segment <= 1 ? 16 : 16 << (segment - 1);
 }
 
@@ -36,8 +38,9 @@ TEST(ALaw, KnownSamplesEncodeExactly)
         int16_t sample;
         uint8_t code;
     } cases[] = {{0, 0xD5}, {1000, 0xFA}, {-1, 0x55}, {32767, 0xAA}, {-32768, 0x2A}, {-16, 0x54}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(pexa::MuxerMP4::g711a_encode_per(c.sample), c.code) << c.sample;
+    }
 }
 
 TEST(ALaw, EveryInputDecodesBackWithinItsStep)

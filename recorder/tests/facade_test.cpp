@@ -28,8 +28,9 @@ class CountingListener : public pexa::PexaRecorder::OnHandleMessage {
 public:
     void onRecordData(pexa::H264OutputBuffer* b) override
     {
-        if (b->size0 + b->size1 > 0 && b->spsPps && b->spsPpsLength > 0)
+        if (b->size0 + b->size1 > 0 && b->spsPps && b->spsPpsLength > 0) {
             ++frames;
+        }
     }
     std::atomic<int> frames{0};
 };
@@ -64,8 +65,9 @@ protected:
     }
     void TearDown() override
     {
-        if (ion >= 0)
+        if (ion >= 0) {
             plat::close(ion);
+        }
     }
 
     void pushFrames(pexa::PexaRecorder& r, int count)
@@ -116,8 +118,9 @@ TEST_F(FacadeTest, RefusalsThatReachTheHost)
     const std::string lineNumber =
         last.substr(head.size(), last.size() - head.size() - tail.size());
     EXPECT_EQ(lineNumber.find_first_not_of("0123456789"), std::string::npos) << last;
-    for (int priority : priorities)
+    for (int priority : priorities) {
         EXPECT_EQ(priority, 15);
+    }
     uint32_t record[4] = {frame.lumaPhys(), 0, frame.chromaPhys(), 0};
     EXPECT_EQ(r.pushVideoData(record), 0) << "neither recording nor streaming";
     EXPECT_EQ(r.stop(), 0);
@@ -148,8 +151,9 @@ TEST_F(FacadeTest, DestroyRightAfterStopReturnsWithTheFileClosed)
         const std::string file = dir.file("quick" + std::to_string(round) + ".mp4");
         configure(r, file);
         ASSERT_EQ(r.start(), 0);
-        if (round > 0)
+        if (round > 0) {
             pushFrames(r, 5 * round);
+        }
         r.stop();
         r.destroy();
         // Closed: ffprobe reads a complete file at once (without frames it

@@ -10,8 +10,9 @@ using namespace pexa::h264;
 Bytes cat(std::initializer_list<Bytes> parts)
 {
     Bytes all;
-    for (const Bytes& p : parts)
+    for (const Bytes& p : parts) {
         all.insert(all.end(), p.begin(), p.end());
+    }
     return all;
 }
 

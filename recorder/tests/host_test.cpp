@@ -133,8 +133,9 @@ TEST_F(HostTest, RepeatedStartStopAndDestroyEndCleanly)
     const std::string base = dir.file("cycle.mp4");
     const CommandResult r = host({"--out", base, "--cycles", "6", "--size", "640x360"});
     EXPECT_NE(r.out.find("ran 6 cycles"), std::string::npos) << r.out;
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < 6; ++c) {
         EXPECT_TRUE(std::filesystem::exists(base + "." + std::to_string(c))) << c;
+    }
     expectPlayable(base + ".5"); // a cycle with frames and a live stream
 }
 

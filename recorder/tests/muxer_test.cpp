@@ -51,8 +51,9 @@ protected:
             bool* seen = u.type() == pexa::h264::kNalSps   ? &haveSps
                          : u.type() == pexa::h264::kNalPps ? &havePps
                                                            : nullptr;
-            if (u.type() == pexa::h264::kNalAud)
+            if (u.type() == pexa::h264::kNalAud) {
                 starts.push_back(static_cast<size_t>(u.data - bytes.data()) - 4);
+            }
             if (seen && !*seen) {
                 *seen = true;
                 spsPps.insert(spsPps.end(), {0, 0, 0, 1});
@@ -60,9 +61,10 @@ protected:
             }
         }
         starts.push_back(bytes.size());
-        for (size_t i = 0; i + 1 < starts.size(); ++i)
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
             frames.emplace_back(bytes.begin() + static_cast<long>(starts[i]),
                                 bytes.begin() + static_cast<long>(starts[i + 1]));
+        }
         ASSERT_EQ(frames.size(), static_cast<size_t>(kFrames));
         clearLoggedLines();
     }
@@ -79,9 +81,10 @@ protected:
         std::vector<uint8_t> data(static_cast<size_t>(frames) * 4, 0);
         for (int i = 0; i < frames; ++i) {
             const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440.0 * i / kRate));
-            for (int ch = 0; ch < 2; ++ch) {
-                data[static_cast<size_t>(4 * i + 2 * ch)] = static_cast<uint8_t>(v & 0xFF);
-                data[static_cast<size_t>(4 * i + 2 * ch + 1)] = static_cast<uint8_t>(v >> 8 & 0xFF);
+            for (size_t ch = 0; ch < 2; ++ch) {
+                const size_t at = 4 * static_cast<size_t>(i) + 2 * ch;
+                data[at] = static_cast<uint8_t>(v & 0xFF);
+                data[at + 1] = static_cast<uint8_t>(v >> 8 & 0xFF);
             }
         }
         return heap(data, pexa::kMuxerPcm);
@@ -122,8 +125,9 @@ TEST_F(MuxerTest, EveryQueuedFrameIsOneSampleAndOnlyIdrFramesAreSync)
 
     EXPECT_EQ(videoPacketFlags(file).size(), static_cast<size_t>(kFrames));
     const auto flags = videoPacketFlags(file);
-    for (size_t i = 0; i < flags.size(); ++i)
+    for (size_t i = 0; i < flags.size(); ++i) {
         EXPECT_EQ(flags[i][0] == 'K', i % kGop == 0) << "packet " << i << " " << flags[i];
+    }
 
     auto video = streamOf(file, "video");
     EXPECT_EQ(video["codec_name"], "h264");
@@ -201,8 +205,9 @@ TEST_F(MuxerTest, SecondTrackAndLatePushAreRefused)
     ASSERT_EQ(muxer.createMP4File(next.c_str()), 0);
     ASSERT_EQ(muxer.createVideoTrack(), 0);
     muxer.start();
-    for (int i = 0; i < kGop; ++i)
+    for (int i = 0; i < kGop; ++i) {
         muxer.push(heap(frames[static_cast<size_t>(i)], pexa::kMuxerVideo));
+    }
     finish(muxer);
     EXPECT_EQ(videoPacketFlags(next).size(), static_cast<size_t>(kGop));
     std::string errors;
