@@ -16,8 +16,8 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -111,6 +111,11 @@ int main(int argc, char** argv)
                  QStringLiteral("Please move the cross sign \r\nto the center"),
                  QStringLiteral("Retry"), QStringLiteral("Skip"), QStringLiteral("Cancel"));
         shoot(box, QStringLiteral("msgdialog-three"));
+        box.Init(QStringLiteral("Message"),
+                 QStringLiteral("Data processing failed: 550 5.7.1 Relaying denied for this "
+                                "sender address"),
+                 QString(), QStringLiteral("OK"), QString());
+        shoot(box, QStringLiteral("msgdialog-long"));
     }
     {
         QLineEdit target;
