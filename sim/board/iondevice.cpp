@@ -84,7 +84,7 @@ int IonDevice::custom(uint32_t cmd, unsigned long arg)
         return -1;
     }
     if (cmd == ion::kSunxiCmdPhysAddr) {
-        auto* data = reinterpret_cast<ion::PhysAddrData*>(arg);
+        auto* data = reinterpret_cast<ion::PhysAddrData*>(arg); // NOLINT(performance-no-int-to-ptr)
         const std::lock_guard<std::mutex> guard(lock_);
         const auto it = handles_.find(data->handle);
         if (it == handles_.end() || faultActive(fault::kIonPhys)) {
@@ -96,7 +96,8 @@ int IonDevice::custom(uint32_t cmd, unsigned long arg)
     }
     if (cmd == ion::kSunxiCmdFlushRange) {
         // Memory on this board is coherent: a flush only checks its range.
-        const auto* range = reinterpret_cast<ion::CacheRange*>(arg);
+        const auto* range =
+            reinterpret_cast<ion::CacheRange*>(arg); // NOLINT(performance-no-int-to-ptr)
         if (range->end < range->start || faultActive(fault::kIonFlush)) {
             errno = EINVAL;
             return -1;

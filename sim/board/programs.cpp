@@ -22,7 +22,7 @@ std::string programPath(const std::string& deviceName)
                                                   "rmmod"};
     const char* env = std::getenv("VORNAK_SIM_BIN");
     const std::string bin = env && *env ? env : VORNAK_SIM_BIN_DEFAULT;
-    const std::string standIn = bin + "/" + deviceName;
+    std::string standIn = bin + "/" + deviceName;
     if (::access(standIn.c_str(), X_OK) == 0) {
         return standIn;
     }

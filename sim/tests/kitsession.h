@@ -179,6 +179,13 @@ private:
 // with status 0.
 inline bool runProgram(const std::vector<std::string>& argv, int stream, std::string* captured)
 {
+    // Built before the fork: the child only execs.
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
     int pipeFd[2];
     if (::pipe(pipeFd) != 0) {
         return false;
@@ -188,11 +195,6 @@ inline bool runProgram(const std::vector<std::string>& argv, int stream, std::st
         ::dup2(pipeFd[1], stream);
         ::close(pipeFd[0]);
         ::close(pipeFd[1]);
-        std::vector<char*> args;
-        for (const auto& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
