@@ -151,6 +151,7 @@ TEST_F(FacadeTest, DestroyRightAfterStopReturnsWithTheFileClosed)
         const std::string file = dir.file("quick" + std::to_string(round) + ".mp4");
         configure(r, file);
         ASSERT_EQ(r.start(), 0);
+        EXPECT_EQ(r.start(), -1) << "a second start would orphan the running parts";
         if (round > 0) {
             pushFrames(r, 5 * round);
         }

@@ -73,7 +73,8 @@ public:
     void setFileName(const char* path);
     void setOnRecordDataListener(OnHandleMessage* listener);
 
-    // 0; -1 when the frame rate is not above 0.
+    // 0; -1 when the frame rate is not above 0, or when the last recording
+    // has not been destroyed yet.
     int start();
     // 1 when a live stream took the frame, else 0.
     int pushVideoData(void* frame);
