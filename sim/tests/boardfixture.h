@@ -1,5 +1,5 @@
 #pragma once
-// A board of its own for one test program: a fresh VORNAK_ROOT and helpers
+// A board of its own for one test program: a fresh VORNAK_ROOT and the calls
 // that steer it.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -24,6 +25,11 @@ public:
         root() = dir;
         ::setenv("VORNAK_ROOT", dir, 1);
         ASSERT_EQ(::mkdir((root() + "/sim").c_str(), 0755), 0);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root(), ignored);
     }
     static std::string& root()
     {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the kit tests: a picture in ION memory with its physical
+// What the kit tests share: a picture in ION memory with its physical
 // address, the encoder driven call by call as the product drives it, and
 // ffprobe / ffmpeg as the outside judges of what came out.
 
