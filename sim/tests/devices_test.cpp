@@ -291,6 +291,24 @@ TEST(Camera, AnLedLoopLightsTheOddFramesOfItsLoops)
     EXPECT_NE(simtest::events().find("camera led loop 1 val 2"), std::string::npos);
 }
 
+TEST(Camera, AmbientLightBrightensThePicture)
+{
+    Camera cam;
+    ASSERT_TRUE(cam.ready);
+    ASSERT_TRUE(cam.start());
+    writeSteering("ambient", "60");
+    // Frames drawn before the change may still wait in the queue.
+    double mean = 0;
+    for (int i = 0; i < 10 && mean < 55; ++i) {
+        v4l2_buffer buf{};
+        ASSERT_EQ(cam.pull(&buf), 0);
+        mean = meanLuma(cam.maps[buf.index].start);
+        ASSERT_TRUE(cam.queue(buf.index));
+    }
+    simtest::removeSteering("ambient");
+    EXPECT_GE(mean, 55.0);
+}
+
 TEST(Camera, AStalledCameraTimesOutAndFailsTheDequeueUntilItRecovers)
 {
     Camera cam;
