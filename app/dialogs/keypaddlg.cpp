@@ -51,7 +51,7 @@ void KeypadDlg::setTargetText(const QString& text)
     }
 }
 
-void KeypadDlg::LineEditAppendString(QString s)
+void KeypadDlg::LineEditAppendString(const QString& s)
 {
     setTargetText(targetText() + s);
 }

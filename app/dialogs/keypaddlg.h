@@ -20,7 +20,7 @@ public:
     explicit KeypadDlg(QWidget* parent = nullptr);
     ~KeypadDlg() override;
 
-    void LineEditAppendString(QString s);
+    void LineEditAppendString(const QString& s);
     void UpdateKeypad();
 
     QLineEdit* pLineEdit = nullptr;

@@ -13,7 +13,8 @@ MsgDialog::~MsgDialog()
     delete ui;
 }
 
-void MsgDialog::Init(QString title, QString message, QString left, QString middle, QString right)
+void MsgDialog::Init(const QString& title, const QString& message, const QString& left,
+                     const QString& middle, const QString& right)
 {
     const bool withMessage = !message.isEmpty();
     if (withMessage) {

@@ -23,7 +23,8 @@ public:
     // middle text; a left text with an empty middle gives left and right; all
     // three give three buttons. Texts are shown as plain text. May be called
     // again to reuse the box.
-    void Init(QString title, QString message, QString left, QString middle, QString right);
+    void Init(const QString& title, const QString& message, const QString& left,
+              const QString& middle, const QString& right);
 
     int nButtonIndex = -1;
 

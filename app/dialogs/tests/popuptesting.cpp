@@ -74,7 +74,9 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "dialogs_popup_test";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    // Lives until the process ends: destroyed among the other statics at
+    // exit, it would go after objects that still need it.
+    new QApplication(argc, argv); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     screenfont::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("wenquanyi"), 24, QFont::Normal));
 }
