@@ -186,8 +186,7 @@ public:
                               bool secure);
     // In-process mail; "OK" or a failure text. attachment: device path, ""
     // for none.
-    QString smtpSendAttach(QString to, QString subject, QString html, QString attachment,
-                           bool ssl);
+    QString smtpSendAttach(QString to, QString subject, QString html, QString attachment, bool ssl);
     QString smtpSend(QString to, QString subject, QString html, bool ssl);
     // The history export: m_strReportHtml to m_strReportTo, secure then plain.
     QString smtpSendReport();

@@ -13,6 +13,12 @@ namespace {
 
 std::string makeRoot()
 {
+    // A child process of a test works on its parent's board.
+    const char* inherited = std::getenv(kChildRootVariable);
+    if (inherited != nullptr && *inherited != '\0') {
+        ::setenv("VORNAK_ROOT", inherited, 1);
+        return inherited;
+    }
     char tmpl[] = "/tmp/vornak-core-XXXXXX";
     const char* made = ::mkdtemp(tmpl);
     if (made == nullptr) {

@@ -7,6 +7,9 @@
 
 namespace testroot {
 
+// Set for a child process that must share its parent's root.
+constexpr const char* kChildRootVariable = "VORNAK_CORE_PARENT_ROOT";
+
 // The board root of this test program (a host path).
 const std::string& dir();
 // dir() + devicePath.
