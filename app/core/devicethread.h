@@ -15,8 +15,9 @@ class DeviceThread : public QThread {
     Q_OBJECT
 
 public:
-    // The product's thread does GData's own network operations
-    // (gdataDeviceSteps()); a test hands in others.
+    // The product's thread: GData's own network operations.
+    explicit DeviceThread(QObject* parent = nullptr);
+    // With other steps (a test's).
     explicit DeviceThread(std::unique_ptr<DeviceSteps> steps, QObject* parent = nullptr);
     ~DeviceThread() override;
 

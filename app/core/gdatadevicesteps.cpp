@@ -1,6 +1,7 @@
 // DeviceThread's steps in the product: GData's Wi-Fi, time and version
 // operations.
 #include "core/devicesteps.h"
+#include "core/devicethread.h"
 #include "core/gdata.h"
 
 namespace {
@@ -19,3 +20,5 @@ std::unique_ptr<DeviceSteps> gdataDeviceSteps()
 {
     return std::make_unique<GDataDeviceSteps>();
 }
+
+DeviceThread::DeviceThread(QObject* parent) : DeviceThread(gdataDeviceSteps(), parent) {}
