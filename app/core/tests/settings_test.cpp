@@ -236,6 +236,7 @@ TEST(MessageHandler, LinesByType)
     EXPECT_EQ(messageLine(QtCriticalMsg, "c"), "Critical: c\n");
     EXPECT_EQ(messageLine(QtFatalMsg, "f"), "Fatal: f\n");
     EXPECT_EQ(messageLine(QtInfoMsg, "i"), "");
+    EXPECT_DEATH(myMessageOutput(QtFatalMsg, QMessageLogContext(), "the end"), "Fatal: the end");
 }
 
 TEST(Unicode2Txt, KeepsFourDigitParts)
