@@ -3,6 +3,7 @@
 #include "core/camcfg.h"
 #include "core/gdata.h"
 #include "core/messagehandler.h"
+#include "core/settingsdefaults.h"
 
 #include "testroot.h"
 
@@ -17,8 +18,12 @@ namespace {
 const std::string kConfig = "/app/CAMCFG/config.txt";
 const std::string kCalibration = "/app/CAMCFG/sensor_calibration.txt";
 
-const char* const kDefaultLine = "225|1|50|5|5|1920*1080|analysis.invalid:15000|0|-1|-1|0|0||0|0|0|"
-                                 "0|Please Input Email";
+// The eighteen defaults; position 6 names the analysis host of the build.
+std::string defaultLine(const std::string& first = "225|1")
+{
+    return first + "|50|5|5|1920*1080|" + settingsDefault(6).toStdString() +
+           "|0|-1|-1|0|0||0|0|0|0|Please Input Email";
+}
 
 // Writes beyond a few bytes fail while it lives, as on a full disk.
 class FileSizeLimit {
@@ -46,21 +51,14 @@ protected:
         data.m_pCamCfg = new CamCfg;
         data.m_pCamCfg->appDir = "/app";
     }
-    // The start-up sequence of the settings: read, default or parse, write
-    // back when needed, copy into the working members.
+    // The start-up of the settings, as the program runs it.
     void loadSettings()
     {
-        CamCfg* cfg = data.m_pCamCfg;
-        cfg->currentCFG = cfg->readCFG4File();
-        if (cfg->currentCFG.isEmpty()) {
-            cfg->resetDefaultCFG();
-            cfg->dogenCurrentCFG();
-            cfg->saveCFG2File();
-        } else if (cfg->parseCurrentCFG() == "1") {
-            cfg->dogenCurrentCFG();
-            cfg->saveCFG2File();
-        }
-        data.InitConfigParameter();
+        delete data.m_pCamCfg;
+        data.m_pCamCfg = nullptr;
+        data.InitCommonAndConfig();
+        ASSERT_EQ(data.m_pCamCfg->appDir, "/app");
+        ASSERT_NE(data.m_pCommon, nullptr);
     }
     GData data;
 };
@@ -68,7 +66,8 @@ protected:
 TEST_F(SettingsTest, FirstStartWritesTheDefaults)
 {
     loadSettings();
-    EXPECT_EQ(testroot::readFile(kConfig), kDefaultLine);
+    EXPECT_TRUE(settingsDefault(6).endsWith(":15000"));
+    EXPECT_EQ(testroot::readFile(kConfig), defaultLine());
     EXPECT_EQ(data.m_nLedLoop, 5);
     EXPECT_EQ(data.m_nReferralCriterion, 0);
     EXPECT_EQ(data.m_nScreenOffMinutes, -1);
@@ -86,21 +85,19 @@ TEST_F(SettingsTest, MissingPositionsTakeDefaultsAndAreWrittenBack)
     loadSettings();
     EXPECT_EQ(data.m_nExposure, 300);
     EXPECT_EQ(data.m_nGain, 2);
-    EXPECT_EQ(testroot::readFile(kConfig),
-              "300|2|50|5|5|1920*1080|analysis.invalid:15000|0|-1|-1|0|0||0|0|0|0|Please Input "
-              "Email");
+    EXPECT_EQ(testroot::readFile(kConfig), defaultLine("300|2"));
 }
 
 TEST_F(SettingsTest, ExtraPositionsAreKeptUntilTheNextSave)
 {
-    const std::string twenty = std::string(kDefaultLine) + "|x|y";
+    const std::string twenty = defaultLine() + "|x|y";
     testroot::writeFile(kConfig, twenty);
     loadSettings();
     EXPECT_EQ(data.m_pCamCfg->email, "Please Input Email");
     EXPECT_EQ(testroot::readFile(kConfig), twenty);
     data.m_pCamCfg->dogenCurrentCFG();
     EXPECT_EQ(data.m_pCamCfg->saveCFG2File(), "1");
-    EXPECT_EQ(testroot::readFile(kConfig), kDefaultLine);
+    EXPECT_EQ(testroot::readFile(kConfig), defaultLine());
 }
 
 TEST_F(SettingsTest, ValuesAreTakenAsTheyStand)
@@ -147,7 +144,7 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFile)
         const FileSizeLimit limit(16);
         EXPECT_EQ(cfg->saveCFG2File(), "0");
     }
-    EXPECT_EQ(testroot::readFile(kConfig), kDefaultLine);
+    EXPECT_EQ(testroot::readFile(kConfig), defaultLine());
 }
 
 TEST_F(SettingsTest, CalibrationFileOverridesTheSettings)
@@ -158,7 +155,7 @@ TEST_F(SettingsTest, CalibrationFileOverridesTheSettings)
     EXPECT_EQ(data.m_nPitchOffset, -3);
     EXPECT_EQ(data.m_pCamCfg->paramDistance, "12");
     EXPECT_EQ(data.m_pCamCfg->paramPitch, "-3");
-    EXPECT_EQ(testroot::readFile(kConfig), kDefaultLine); // not written here
+    EXPECT_EQ(testroot::readFile(kConfig), defaultLine()); // not written here
 }
 
 TEST_F(SettingsTest, WithoutCalibrationFileTheSettingsGiveTheOffsets)
