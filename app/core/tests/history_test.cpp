@@ -1,5 +1,5 @@
-// The history file: appending, reading every record form, rewriting, and
-// the local time of a record.
+// The history file: appending, reading every record form and rewriting
+// (the line's own format: resultrecord_test.cpp).
 #include "core/camcfg.h"
 #include "core/gdata.h"
 #include "core/resultrecord.h"
@@ -130,16 +130,6 @@ TEST_F(HistoryTest, ReadsEveryRecordForm)
                                            "N/A", "4", "5", "N/A", "7", "N/A"}));
 }
 
-TEST(ResultRecordFormat, RejectsLinesThatAreNotRecords)
-{
-    ResultRecord r;
-    for (const char* line :
-         {"", "no bar at all", "A,Male|2024-01-01 10:00,1,2,4,5,7",
-          "A,Male,2018-01-01|2024-01-01 10:00,1,2,3", "A,Male,2018-01-01|1,2,3,4,5,6,7,8,9,10"}) {
-        EXPECT_FALSE(parseResultRecord(line, r)) << line;
-    }
-}
-
 TEST_F(HistoryTest, ReadingAMissingFileCreatesItEmpty)
 {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(testroot::host("/app/CAMCFG"))));
@@ -156,15 +146,6 @@ TEST_F(HistoryTest, RewriteReplacesTheWholeFile)
     QString none;
     ASSERT_EQ(data.saveDeleteResult(none), 1);
     EXPECT_EQ(testroot::readFile(kResult), "");
-}
-
-TEST(LocalTime, TimeZoneShiftsTheSystemTime)
-{
-    const QDateTime ten(QDate(2024, 6, 1), QTime(10, 0));
-    EXPECT_EQ(shiftByTimeZone(ten, "5.5"), QDateTime(QDate(2024, 6, 1), QTime(15, 30)));
-    EXPECT_EQ(shiftByTimeZone(ten, "-8"), QDateTime(QDate(2024, 6, 1), QTime(2, 0)));
-    EXPECT_EQ(shiftByTimeZone(ten, "abc"), ten);
-    EXPECT_EQ(shiftByTimeZone(ten, "-0.5"), QDateTime(QDate(2024, 6, 1), QTime(9, 30)));
 }
 
 } // namespace

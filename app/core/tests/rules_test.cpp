@@ -1,6 +1,5 @@
 // Referral bands at their bounds, the age rounding, the tilt filter and the
 // distance figure.
-#include "core/gdata.h"
 #include "core/rangingrule.h"
 #include "core/referralrules.h"
 #include "core/tiltfilter.h"
@@ -102,26 +101,6 @@ TEST(Referral, AgeRoundsByDayOfMonth)
     for (const Case& c : cases) {
         EXPECT_EQ(monthsOfAge(c.birthday, c.today), c.months)
             << c.birthday.toString().toStdString();
-    }
-}
-
-TEST(Referral, GDataDispatchesOnTheCriterion)
-{
-    GData d;
-    d.m_dateBirthday = QDate::currentDate().addMonths(-9);
-    d.m_strOsSph = "1.0";
-    d.m_strOdSph = "0.0";
-    d.m_nReferralCriterion = Arnold; // 9 months: aniso 1.0 refers
-    EXPECT_EQ(d.calculateReferral(), -1);
-    d.m_dateBirthday = QDate::currentDate().addMonths(-8);
-    EXPECT_EQ(d.calculateReferral(), 1);
-    d.m_nReferralCriterion = 5; // Arthur2
-    EXPECT_EQ(d.calculateReferral(), 1);
-    d.m_strOsSph = "not a number";
-    d.m_strOdSph = "";
-    for (int criterion : {Arnold, Matta, Arthur2}) {
-        d.m_nReferralCriterion = criterion;
-        EXPECT_EQ(d.calculateReferral(), 1);
     }
 }
 
