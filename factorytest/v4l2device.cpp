@@ -1,6 +1,7 @@
 #include "v4l2device.h"
 
 #include "platform/sys.h"
+#include "platform/v4l2abi.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>

@@ -4,6 +4,7 @@
 #include "core/ionalloc.h"
 
 #include "platform/sys.h"
+#include "platform/v4l2abi.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,10 +1,13 @@
 // The kit headers describe the board's records: request codes agree with the
-// kernel's own encoding of direction, type, number and size.
+// kernel's own encoding of direction, type, number and size. The headers'
+// static_asserts hold the records' offsets; a build for the board compiles
+// them for its 32-bit layout, and this test then runs there too.
 #include "platform/disp.h"
 #include "platform/encoderkit.h"
 #include "platform/imu.h"
 #include "platform/ion.h"
 #include "platform/rangingkit.h"
+#include "platform/v4l2abi.h"
 
 #include <gtest/gtest.h>
 
