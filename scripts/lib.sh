@@ -2,14 +2,17 @@
 set -euo pipefail
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# install_packages [LIST]: the packages of LIST (default scripts/packages.txt),
+# one a line, that are not installed yet.
 install_packages() {
+    local list="${1:-$REPO/scripts/packages.txt}"
     local missing=()
     local pkg
     while read -r pkg; do
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$pkg")
-    done <"$REPO/scripts/packages.txt"
+    done <"$list"
     if ((${#missing[@]})); then
         echo "Installing: ${missing[*]}"
         local sudo=""
