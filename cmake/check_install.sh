@@ -19,7 +19,9 @@ wanted=(bin/benchtest bin/smtpSend share/benchtest/config.ini include/pexa/PexaR
 for f in "${wanted[@]}"; do
     [[ -f "$prefix/$f" ]] || missing "$f"
 done
-libdir=$(ls -d "$prefix"/lib* 2>/dev/null | head -n1 || true)
+shopt -s nullglob
+libdirs=("$prefix"/lib*)
+libdir=${libdirs[0]:-}
 [[ -n $libdir && -f $libdir/libpexarecorder.so.1.0.0 ]] || missing "libpexarecorder.so.1.0.0"
 [[ -n $libdir && -L $libdir/libpexarecorder.so.1 && -L $libdir/libpexarecorder.so ]] ||
     missing "the links libpexarecorder.so.1 and libpexarecorder.so"
