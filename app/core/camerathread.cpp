@@ -1,5 +1,6 @@
 #include "core/camerathread.h"
 
+#include "core/cedarxutil.h"
 #include "core/gdata.h"
 
 namespace {
@@ -9,6 +10,11 @@ constexpr int kPreviewEvery = 3;
 bool isState(CaptureState s)
 {
     return g_pData->m_nCaptureState == static_cast<int>(s);
+}
+
+bool encoderStarted(const GData* d)
+{
+    return d->m_pCedarxUtil != nullptr && d->m_pCedarxUtil->started();
 }
 
 } // namespace
@@ -26,12 +32,18 @@ void CameraThread::run()
             // idle instead of spinning.
             if (!d->m_bCameraOpened) {
                 msleep(kIdlePollMs);
+            } else if (isState(CaptureState::Recording)) {
+                ++d->m_nRecordingFaults; // a gap in the recording
             }
             continue;
         }
         if (isState(CaptureState::Recording) && d->m_nFrameMark > 0 && d->m_nFrameMark % 2 == 1) {
             if (d->RAW2H264() == 1) {
                 d->H264Enqueue();
+            } else if (encoderStarted(d)) {
+                // Not the moments before the start or during the close of
+                // the encoder: the encoder failed on a frame it was given.
+                ++d->m_nRecordingFaults;
             }
         }
         if (m_nFrame % kPreviewEvery == 0) {

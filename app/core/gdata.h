@@ -233,6 +233,11 @@ public:
     bool m_bH264KeyFrame = false;
     cedarxutil* m_pCedarxUtil = nullptr;
     AviOutput* m_pAviFile = nullptr;
+    // What went wrong with the recording in /tmp/pupil_video.avi: frames the
+    // camera or the encoder lost while recording, a write that failed, a pass
+    // that wrote no frame. Reset when the file is opened; a recording with
+    // any is never uploaded.
+    std::atomic<int> m_nRecordingFaults{0};
     int m_nFrameLength = 0;
     int m_nBatteryLevel = 5;
     QString m_strUserName;

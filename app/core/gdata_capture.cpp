@@ -151,6 +151,7 @@ int GData::AVIFileOpen()
         AVI_close(m_pAviFile);
         m_pAviFile = nullptr;
     }
+    m_nRecordingFaults = 0;
     m_pAviFile = AVI_open_output_file(kAviPath);
     if (m_pAviFile == nullptr) {
         return 0;

@@ -74,11 +74,13 @@ void VideoThread::recordingPass(bool startupPass)
     sysfileWrite(kLedValParam, kLedVal);
     d->m_nRecordStartTime = static_cast<int>(time(nullptr));
 
+    int written = 0;
     if (d->m_nLedLoop > 0) {
         for (int i = 0; i < kFramesPerLedLoop * d->m_nLedLoop; ++i) {
             while (time(nullptr) - t0 <= kWindowSeconds && !isInterruptionRequested()) {
                 if (d->H264Dequeue() != 0) {
                     d->AVIFileWrite();
+                    ++written;
                     break;
                 }
                 msleep(kEmptyQueuePollMs);
@@ -86,7 +88,15 @@ void VideoThread::recordingPass(bool startupPass)
         }
     }
 
-    d->AVIFileClose();
+    // A file that lost a write, or holds no frame, is no recording to send.
+    const int closed = d->AVIFileClose();
+    if (closed != 0 || written == 0) {
+        ++d->m_nRecordingFaults;
+    }
+    if (d->m_nRecordingFaults != 0) {
+        qDebug("recording incomplete: %d frames written, close %d, %d faults", written, closed,
+               d->m_nRecordingFaults.load());
+    }
     if (encoder != nullptr) {
         encoder->CloseCedarX();
     }

@@ -5,8 +5,19 @@
 #include "services/common.h"
 #include "services/deploysettings.h"
 
+namespace {
+const char* const kRecordingFailed = "Video Recording Failed!";
+} // namespace
+
 int GData::uploadAVIFile()
 {
+    // A recording that lost frames or a write would be measured as if whole.
+    if (m_nRecordingFaults != 0) {
+        m_strPhotoResult = QString::fromLatin1(kRecordingFailed);
+        qDebug("m_strPhotoResult=%s (%d recording faults)", kRecordingFailed,
+               m_nRecordingFaults.load());
+        return 0;
+    }
     const AnalysisUploadOutcome out =
         uploadPupilVideo(*m_pCommon, DeploySettings::load(), m_nRegion);
     m_strPhotoResult = out.photoResult;
