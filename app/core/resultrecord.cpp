@@ -12,6 +12,9 @@ QString oneLine(QString value)
 {
     value.replace(QChar('\r'), QChar(' '));
     value.replace(QChar('\n'), QChar(' '));
+    // The file is read up to its first zero byte: one in a value would hide
+    // this record and every record after it.
+    value.replace(QChar(0), QChar(' '));
     return value;
 }
 

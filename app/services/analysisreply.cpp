@@ -20,7 +20,7 @@ bool isFiniteNumber(const QString& item)
 bool isStorable(const QString& item)
 {
     return !item.contains(QLatin1Char('|')) && !item.contains(QLatin1Char('\n')) &&
-           !item.contains(QLatin1Char('\r'));
+           !item.contains(QLatin1Char('\r')) && !item.contains(QChar(0));
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 
 struct AnalysisReply {
     // True when the answer may be taken as a measurement: seven or more items,
-    // both spheres and both cylinders finite numbers, and no item holding "|"
-    // or a line break (either would corrupt the history record).
+    // both spheres and both cylinders finite numbers, and no item holding "|",
+    // a line break or a zero character (each would corrupt the history file).
     bool complete = false;
     int itemCount = 0;
     QString osSph;

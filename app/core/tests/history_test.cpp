@@ -86,6 +86,25 @@ TEST_F(HistoryTest, ServerTextCannotBreakTheLine)
     EXPECT_EQ(records[0].testItems, 9);
 }
 
+TEST_F(HistoryTest, ZeroCharactersCannotHideLaterRecords)
+{
+    // The file's text ends at its first zero byte; a value holding one (from
+    // a name or a server's reply) must not hide this record or the next.
+    const QString zero(QChar(0));
+    data.m_strUserName = "Ann" + zero + "Lee";
+    data.m_strOdAxis = "1" + zero + zero + "80";
+    ASSERT_EQ(data.saveTestResult(), 1);
+    data.m_strUserName = "Bob";
+    data.m_strOdAxis = "90";
+    ASSERT_EQ(data.saveTestResult(), 1);
+    const QList<ResultRecord> records = parseResultHistory(data.readTestResult());
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].name, "Ann Lee");
+    EXPECT_EQ(records[0].odAxis, "1  80");
+    EXPECT_EQ(records[1].name, "Bob");
+    EXPECT_EQ(records[1].screeningResult, "Pass");
+}
+
 TEST_F(HistoryTest, RecordAfterATornLineStartsOnItsOwnLine)
 {
     testroot::writeFile(kResult, "Old,Male,2018-01-01|2024-01-01 10:00,1,2,3,4,5,6,7,Pass\nTor");

@@ -33,7 +33,7 @@ TEST(AnalysisReplyFormat, PositionsByItemCountAndWhatCountsAsAMeasurement)
     EXPECT_EQ(ten.odAxis, "7");
 
     struct Case {
-        const char* text;
+        QString text;
         bool complete;
     };
     const Case cases[] = {
@@ -45,9 +45,14 @@ TEST(AnalysisReplyFormat, PositionsByItemCountAndWhatCountsAsAMeasurement)
         {"h,1,1,1,1,62,1\n2,1", false},
         {"h,1,1,1,1,,,", true},
         {"h,+0.25,1e0,-1,1,x,y,z", true},
+        // A zero character would end the history file's text at this record.
+        {QString::fromLatin1("h,1,1,1,1,62,1\0\0"
+                             "80,1",
+                             20),
+         false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(parseAnalysisReply(QString::fromLatin1(c.text)).complete, c.complete) << c.text;
+        EXPECT_EQ(parseAnalysisReply(c.text).complete, c.complete) << c.text.toStdString();
     }
 }
 
