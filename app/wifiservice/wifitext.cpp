@@ -61,7 +61,11 @@ QString maskedForTrace(const QString& message)
 {
     QStringList fields = message.split(QLatin1Char('|'), Qt::KeepEmptyParts);
     if (fields.size() >= kNetworkCommandFields && fields.at(0) == QLatin1String("A")) {
-        fields[2] = passphraseMask();
+        // A passphrase typed with "|" runs on into the fields behind it: those
+        // are masked as well, so no piece of it reaches the trace.
+        for (int i = 2; i < fields.size(); ++i) {
+            fields[i] = passphraseMask();
+        }
     }
     return fields.join(QLatin1Char('|'));
 }

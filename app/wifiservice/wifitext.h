@@ -23,7 +23,8 @@ struct ServiceCommand {
 ServiceCommand parseCommand(const QString& message);
 
 // The message as it may appear in a trace: the passphrase field of an A
-// message is replaced by a mask that tells nothing about it.
+// message, and every field behind it, is replaced by a mask that tells
+// nothing about it.
 QString maskedForTrace(const QString& message);
 
 // The mask written in place of a passphrase.

@@ -44,7 +44,9 @@ TEST(WifiText, TracesNeverCarryThePassphrase)
     const QString traced = wifitext::maskedForTrace("A|lab|hunter2hunter2|x");
     EXPECT_FALSE(traced.contains("hunter2"));
     EXPECT_TRUE(traced.startsWith("A|lab|"));
-    EXPECT_TRUE(traced.endsWith("|x"));
+    EXPECT_EQ(traced, "A|lab|******|******");
+    // A passphrase holding "|" spills into the ignored fields; none of it shows.
+    EXPECT_EQ(wifitext::maskedForTrace("A|Home|pa|ss|word"), "A|Home|******|******|******");
     EXPECT_EQ(wifitext::maskedForTrace("O|lab|open"), "O|lab|open");
     EXPECT_EQ(wifitext::maskedForTrace("A|lab"), "A|lab");
 }
