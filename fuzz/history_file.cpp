@@ -2,9 +2,11 @@
 // at byte 0x01 into the twelve values of one record, which, written as a line
 // of the file and read back, must give the same values (line breaks and zero
 // characters as blanks, separators left out of the test items) and leave a
-// record written after it readable.
+// record written after it readable. Every line also goes through the report
+// table and the video report's file name.
 #include "core/atomicfile.h"
 #include "core/resultrecord.h"
+#include "services/reporttable.h"
 
 #include "fuzzcheck.h"
 
@@ -23,8 +25,35 @@ QString testItem(const QString& v)
     return oneLine(v).remove(QLatin1Char('|')).remove(QLatin1Char(','));
 }
 
+// A report row is cells of escaped text: once its own tags are gone no "<"
+// or ">" is left.
+void checkRow(const QString& row, const QString& line)
+{
+    QString bare = row;
+    for (const char* tag : {"<tr>", "</tr>", "<td>", "</td>"}) {
+        bare.remove(QLatin1String(tag));
+    }
+    FUZZ_CHECK(!bare.contains(QLatin1Char('<')) && !bare.contains(QLatin1Char('>')), line, row);
+}
+
+// What a mail report and the history export take from a line of the file.
+void checkReportOfLine(const QString& line)
+{
+    checkRow(reportTableRow(line), line);
+    const VideoReportKey key = videoReportKey(line);
+    for (const QChar c : key.fileStem) {
+        FUZZ_CHECK(c.isDigit() || (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z') ||
+                       (c.toLatin1() >= 'a' && c.toLatin1() <= 'z') || c == '_' || c == '-',
+                   line, key.fileStem);
+    }
+    FUZZ_CHECK(!key.subjectKey.contains('\n') && !key.subjectKey.contains('\r'), line);
+}
+
 void checkFileText(const QString& text)
 {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        checkReportOfLine(line);
+    }
     for (const ResultRecord& r : parseResultHistory(text)) {
         // A record read from the file and written again reads back the same.
         const QString once = formatResultRecord(r);
@@ -32,6 +61,7 @@ void checkFileText(const QString& text)
         FUZZ_CHECK(parseResultRecord(once, again), r.line, once);
         FUZZ_CHECK(formatResultRecord(again) == once, r.line, once);
         FUZZ_CHECK(r.columns().size() == 12, r.line);
+        checkRow(reportTableRowOfColumns(r.columns()), r.line);
     }
 }
 
