@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -46,6 +45,26 @@ private:
     QStringList m_calls;
 };
 
+// The texts the thread announces. The signal is emitted on the thread's own
+// side and read on the test's, so the list is guarded (a QSignalSpy is not).
+class Announcements {
+public:
+    void add(const QString& text)
+    {
+        const QMutexLocker guard(&m_lock);
+        m_texts << text;
+    }
+    QStringList texts() const
+    {
+        const QMutexLocker guard(&m_lock);
+        return m_texts;
+    }
+
+private:
+    mutable QMutex m_lock;
+    QStringList m_texts;
+};
+
 class DeviceThreadTest : public ::testing::Test {
 protected:
     void SetUp() override { g_pData = &data; }
@@ -62,13 +81,15 @@ protected:
         auto steps = std::make_unique<RecordingSteps>(wifiText);
         RecordingSteps* seen = steps.get();
         thread = std::make_unique<DeviceThread>(std::move(steps));
-        spy = std::make_unique<QSignalSpy>(thread.get(), &DeviceThread::device_thread_signal);
+        QObject::connect(
+            thread.get(), &DeviceThread::device_thread_signal, thread.get(),
+            [this](const QString& text) { announced.add(text); }, Qt::DirectConnection);
         thread->start();
         return seen;
     }
     GData data;
     std::unique_ptr<DeviceThread> thread;
-    std::unique_ptr<QSignalSpy> spy;
+    Announcements announced;
 };
 
 TEST_F(DeviceThreadTest, IdlePassRunsTheStepsInOrder)
@@ -76,15 +97,15 @@ TEST_F(DeviceThreadTest, IdlePassRunsTheStepsInOrder)
     RecordingSteps* steps = start("scan,status,list");
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps->calls().size() >= 3; }, 5000));
     EXPECT_EQ(steps->calls().mid(0, 3), QStringList({"rssi", "time", "version"}));
-    EXPECT_EQ(spy->count(), 0);
+    EXPECT_TRUE(announced.texts().isEmpty());
 }
 
 TEST_F(DeviceThreadTest, RequestedRefreshIsAnnouncedOnce)
 {
     data.m_bWifiRefresh = true;
     RecordingSteps* steps = start("scan,status,list");
-    ASSERT_TRUE(spy->wait(5000));
-    EXPECT_EQ(spy->at(0).at(0).toString(), "scan,status,list");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.texts().isEmpty(); }, 5000));
+    EXPECT_EQ(announced.texts().at(0), "scan,status,list");
     EXPECT_FALSE(data.m_bWifiRefresh);
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps->calls().size() >= 4; }, 5000));
     EXPECT_EQ(steps->calls().mid(0, 4), QStringList({"wifi", "rssi", "time", "version"}));
@@ -97,7 +118,7 @@ TEST_F(DeviceThreadTest, EmptyListsAreNotAnnounced)
     RecordingSteps* steps = start("");
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps->calls().size() >= 4; }, 5000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(spy->count(), 0);
+    EXPECT_TRUE(announced.texts().isEmpty());
 }
 
 TEST_F(DeviceThreadTest, NoNetworkWorkWhileCapturing)

@@ -5,6 +5,7 @@
 #include "threadrig.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,11 @@ TEST(RecordingFaults, NoCameraAndNoFileAtStartThenRecordingsWork)
     ThreadRig::waitFor([] { return false; }, 1000);
     EXPECT_EQ(rig.state(), CaptureState::Idle);
     EXPECT_FALSE(rig.data->m_bCameraOpened);
-    EXPECT_EQ(rig.data->m_pV4l2Device, nullptr);
+    {
+        // The video thread may be closing the device right now.
+        const QMutexLocker guard(&rig.data->m_cameraLock);
+        EXPECT_EQ(rig.data->m_pV4l2Device, nullptr);
+    }
 
     // The file can be made again; a recording without a camera runs its
     // window out with no frames and without spinning the processor.
