@@ -1,0 +1,84 @@
+// The camera page's preview conversion against one copy of the frame's
+// luminance plane, and the allocations it makes per frame (none allowed).
+#include "alloccount.h"
+#include "cameraframes.h"
+#include "floorreport.h"
+
+#include "core/gdata.h"
+
+#include "testroot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+GData* g_data = nullptr;
+bench::Frames* g_frames = nullptr;
+
+void Preview_RAW2IMG(benchmark::State& state)
+{
+    GData& d = *g_data;
+    size_t next = 0;
+    const uint64_t before = bench::allocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        d.m_pFrameVir = (*g_frames)[next]->vir;
+        next = (next + 1) % g_frames->size();
+        benchmark::DoNotOptimize(d.RAW2IMG());
+        benchmark::ClobberMemory();
+        ++frames;
+    }
+    const uint64_t allocations = bench::allocationCount() - before;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs"] = static_cast<double>(allocations);
+    state.counters["brightness"] = d.m_nBrightness.load();
+}
+
+void Preview_memcpyLuma(benchmark::State& state)
+{
+    const size_t plane = static_cast<size_t>(g_data->m_nCaptureWidth) * g_data->m_nCaptureHeight;
+    std::vector<unsigned char> dst(plane);
+    size_t next = 0;
+    for (auto _ : state) {
+        std::memcpy(dst.data(), (*g_frames)[next]->vir, plane);
+        next = (next + 1) % g_frames->size();
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+bool noAllocation(const bench::Results& r, std::string* note)
+{
+    const auto& c = r.at("Preview/RAW2IMG").counters;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f in the last repetition (%.4f per frame)", c.at("allocs"),
+                  c.at("allocs_per_frame"));
+    *note += bench::noteLine("heap allocations", text);
+    std::snprintf(text, sizeof text, "%.0f", c.at("brightness"));
+    *note += bench::noteLine("brightness measured", text);
+    return c.at("allocs") == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_data = new GData;
+    // Frames that differ, as the camera gives them; more than the caches hold.
+    g_frames = new bench::Frames(bench::captureCameraFrames(*g_data, 8));
+    if (g_frames->empty()) {
+        return 1;
+    }
+    for (auto* b : {benchmark::RegisterBenchmark("Preview/memcpy_luma", Preview_memcpyLuma),
+                    benchmark::RegisterBenchmark("Preview/RAW2IMG", Preview_RAW2IMG)}) {
+        b->Repetitions(7)->Unit(benchmark::kMicrosecond);
+    }
+    return bench::runWithGoals(
+        argc, argv,
+        {{"preview at most 1.5x one copy of the 1920x1080 luminance plane, no allocation per frame",
+          "Preview/RAW2IMG", "Preview/memcpy_luma", 1.5, noAllocation}});
+}
