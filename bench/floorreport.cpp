@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace bench {
 namespace {
 
@@ -20,6 +22,12 @@ std::string caseName(const benchmark::BenchmarkReporter::Run& run)
 // Collects every repetition while the console reporter prints as usual.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal.
+    GoalReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
