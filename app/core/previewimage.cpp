@@ -2,37 +2,59 @@
 
 #include <cstring>
 
+namespace {
+
+// One preview row: every step-th pixel of a frame row. The usual step of 2
+// is a constant here, so that the compiler can do it many pixels at a time.
+void sampleRow(const unsigned char* __restrict in, unsigned char* __restrict out, unsigned int w,
+               unsigned int step)
+{
+    constexpr unsigned int kUsualStep = 2;
+    if (step == kUsualStep) {
+        for (unsigned int j = 0; j < w; ++j) {
+            out[j] = in[static_cast<size_t>(j) * kUsualStep];
+        }
+    } else {
+        for (unsigned int j = 0; j < w; ++j) {
+            out[j] = in[static_cast<size_t>(j) * step];
+        }
+    }
+}
+
+} // namespace
+
 PreviewMeasures renderPreview(const unsigned char* src, unsigned char* dst, unsigned int W,
                               unsigned int H, unsigned int w, unsigned int h)
 {
     const size_t plane = static_cast<size_t>(W) * H;
-    unsigned char* copy = dst + plane;
-    std::memcpy(copy, src, plane);
+    std::memcpy(dst + plane, src, plane);
 
+    // Row by row: each preview row is sampled and, while it is at hand,
+    // measured. Every pixel from the second row's second on counts, against
+    // the pixel one row up and one column left with the image walked as one
+    // row of bytes (so a row's first pixel meets the last of two rows up).
     const unsigned int step = w == 0 ? 0 : W / w;
-    for (unsigned int i = 0; i < h; ++i) {
-        for (unsigned int j = 0; j < w; ++j) {
-            dst[static_cast<size_t>(i) * w + j] =
-                copy[static_cast<size_t>(i) * step * W + static_cast<size_t>(j) * step];
-        }
-    }
-
-    // Every pixel from the second row's second on, against the pixel one row
-    // up and one column left.
-    uint32_t count = 0;
     uint32_t brightnessSum = 0;
     uint32_t sharpnessSum = 0;
-    const size_t total = static_cast<size_t>(w) * h;
-    for (size_t k = static_cast<size_t>(w) + 1; k < total; ++k) {
-        const uint32_t p = dst[k];
-        const uint32_t q = dst[k - w - 1];
-        const uint32_t diff = q - p; // unsigned, as the device computes it
-        ++count;
-        brightnessSum += p;
-        sharpnessSum += diff * diff;
+    for (unsigned int i = 0; i < h; ++i) {
+        unsigned char* out = dst + static_cast<size_t>(i) * w;
+        sampleRow(src + static_cast<size_t>(i) * step * W, out, w, step);
+        if (i == 0) {
+            continue;
+        }
+        const unsigned char* upLeft = out - w - 1;
+        for (unsigned int j = i == 1 ? 1 : 0; j < w; ++j) {
+            // The square of the difference, as the device's unsigned
+            // arithmetic gives it; the sums wrap alike.
+            const int diff = static_cast<int>(upLeft[j]) - static_cast<int>(out[j]);
+            brightnessSum += out[j];
+            sharpnessSum += static_cast<uint32_t>(diff * diff);
+        }
     }
-    if (count == 0) {
+    const uint64_t total = static_cast<uint64_t>(w) * h;
+    if (total <= static_cast<uint64_t>(w) + 1) {
         return {0, 0};
     }
+    const auto count = static_cast<uint32_t>(total - w - 1);
     return {brightnessSum / count, sharpnessSum / count};
 }

@@ -69,6 +69,31 @@ TEST(Preview, VerticalEdgeCountsOnlyAcrossIt)
     EXPECT_EQ(m.sharpness, static_cast<uint32_t>((329u + 328u) * 200u * 200u / count));
 }
 
+TEST(Preview, SharpnessSumWrapsAsTheDevicesUnsignedArithmetic)
+{
+    // Preview columns alternate 0 and 255, so every counted pixel differs
+    // from its upper-left neighbour by 255 (a row's first pixel meets the
+    // bright last one of two rows up): the 32-bit sum of squares wraps, and
+    // the mean is taken of what is left.
+    std::vector<unsigned char> frame(W * H * 3 / 2, 0);
+    for (unsigned y = 0; y < H; ++y) {
+        for (unsigned x = 0; x < W; ++x) {
+            frame[y * W + x] = (x / 2) % 2 == 0 ? 0 : 255;
+        }
+    }
+    std::vector<unsigned char> dst(2 * W * H, 0);
+    const PreviewMeasures m = renderPreview(frame.data(), dst.data(), W, H, w, h);
+    const uint64_t count = static_cast<uint64_t>(w) * h - w - 1;
+    const uint64_t trueSum = count * 255u * 255u;
+    ASSERT_GT(trueSum, uint64_t{1} << 32);
+    const uint64_t bright = (count + 1) / 2; // odd columns from k = w + 1 on
+    EXPECT_EQ(m.sharpness, static_cast<uint32_t>(static_cast<uint32_t>(trueSum) / count));
+    EXPECT_EQ(m.brightness, static_cast<uint32_t>(bright * 255 / count));
+    EXPECT_EQ(dst[0], 0);
+    EXPECT_EQ(dst[1], 255);
+    EXPECT_EQ(dst[w], 0);
+}
+
 TEST(Power, BatteryAndUsbFiles)
 {
     GData d;
