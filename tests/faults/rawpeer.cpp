@@ -1,0 +1,148 @@
+#include "rawpeer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPollMs = 20;
+constexpr int kQuietMs = 300; // a request is over when the client pauses this long
+
+// Reads what the client sends until it pauses or the HTTP request is whole.
+QByteArray readRequest(int fd)
+{
+    QByteArray in;
+    char buf[65536];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, kQuietMs) <= 0) {
+            return in;
+        }
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            return in;
+        }
+        in.append(buf, static_cast<int>(n));
+        const int end = static_cast<int>(in.indexOf("\r\n\r\n"));
+        if (end >= 0) {
+            const int at = static_cast<int>(in.toLower().indexOf("content-length:"));
+            const long length =
+                at >= 0 && at < end ? std::strtol(in.constData() + at + 15, nullptr, 10) : 0;
+            if (in.size() >= end + 4 + length) {
+                return in;
+            }
+        }
+    }
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::send(fd, p, static_cast<size_t>(left), MSG_NOSIGNAL);
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        left -= n;
+    }
+}
+
+} // namespace
+
+RawPeer::RawPeer(Mode mode, QByteArray body) : m_mode(mode), m_body(std::move(body))
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+        ::listen(m_listen, 8) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        return; // port() stays 0; the test sees it
+    }
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { serve(); });
+}
+
+RawPeer::~RawPeer()
+{
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    if (m_listen >= 0) {
+        ::close(m_listen);
+    }
+}
+
+QByteArray RawPeer::garbage()
+{
+    QByteArray g;
+    for (int i = 0; i < 512; ++i) {
+        g.append(static_cast<char>((i * 131 + 7) & 0xff));
+    }
+    return g;
+}
+
+void RawPeer::serve()
+{
+    std::vector<int> held; // the silent mode's connections, closed at the end
+    while (!m_stop) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, kPollMs) <= 0) {
+            continue;
+        }
+        const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        ++m_connections;
+        if (m_mode == Mode::Silent) {
+            held.push_back(fd);
+            continue;
+        }
+        answer(fd);
+    }
+    for (const int fd : held) {
+        ::close(fd);
+    }
+}
+
+void RawPeer::answer(int fd)
+{
+    switch (m_mode) {
+    case Mode::Reset: {
+        readRequest(fd);
+        // Closing with a zero linger time sends a reset, not an orderly end.
+        const linger hard{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        break;
+    }
+    case Mode::Garbage:
+        // Servers that speak first (SMTP) get it at once; others after asking.
+        writeAll(fd, garbage());
+        readRequest(fd);
+        writeAll(fd, garbage());
+        break;
+    case Mode::HttpBody:
+        readRequest(fd);
+        writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
+                     "Content-Length: " +
+                         QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+        break;
+    case Mode::Silent:
+        break;
+    }
+    ::close(fd);
+}
