@@ -3,6 +3,9 @@
 
 namespace plat {
 
-int setWallClock(const struct timespec& utc) { return ::clock_settime(CLOCK_REALTIME, &utc); }
+int setWallClock(const struct timespec& utc)
+{
+    return ::clock_settime(CLOCK_REALTIME, &utc);
+}
 
 } // namespace plat

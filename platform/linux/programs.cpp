@@ -3,6 +3,9 @@
 
 namespace plat {
 
-std::string programPath(const std::string& deviceName) { return deviceName; }
+std::string programPath(const std::string& deviceName)
+{
+    return deviceName;
+}
 
 } // namespace plat
