@@ -135,8 +135,17 @@ bool FirmwareUpdate::save(const QByteArray& image) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return false;
     }
-    file.write(image);
+    const qint64 written = file.write(image);
+    const bool whole = written == image.size() && file.flush();
     file.close();
+    if (!whole || file.error() != QFileDevice::NoError) {
+        // The part that fit would keep the disk full, and the settings and
+        // history beside the program could no longer be saved.
+        qDebug("vornak.tmp not written whole: %lld of %lld bytes", static_cast<long long>(written),
+               static_cast<long long>(image.size()));
+        QFile::remove(tmpPath());
+        return false;
+    }
     return true;
 }
 

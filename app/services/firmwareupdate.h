@@ -39,6 +39,8 @@ public:
     // vornak.new holds it.
     bool download(const VersionDescriptor& d) const;
 
+    // vornak.tmp replaced by image; false (and no vornak.tmp) when it could
+    // not be opened or written whole.
     bool save(const QByteArray& image) const;
     bool md5Check(const QString& md5) const;
     bool copy() const;

@@ -4,16 +4,19 @@
 // cannot be stored are reported as failures and leave the old files as they
 // were, byte for byte; a recording that runs out of space is not uploaded.
 // Where mounting is not allowed the tests are skipped and say why.
+#include "standin.h"
 #include "testroot.h"
 #include "threadrig.h"
 
 #include "core/camcfg.h"
 #include "core/gdata.h"
 #include "core/resultrecord.h"
+#include "services/firmwareupdate.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,32 @@ TEST(FullTmp, ARecordingThatRunsOutOfSpaceIsNotUploaded)
     EXPECT_EQ(rig->data->AVIFileOpen(), 0);
     disk.empty();
     rig->data->m_nCaptureState = static_cast<int>(CaptureState::Idle);
+}
+
+TEST(FullAppDir, AFirmwareImageThatDoesNotFitLeavesTheOldOne)
+{
+    SKIP_WITHOUT_MOUNTS();
+    QTemporaryDir served;
+    testing_support::StandIn server(QStringLiteral("update_server.py"),
+                                    {"--dir", served.path(), "--make-release", "v9.0"});
+    // The program's directory holds less than the 64 KiB image.
+    SmallDisk disk("/app", 8 * kPage);
+    ASSERT_EQ(disk.error(), "") << "mount refused: " << disk.error();
+    testing_support::writeDeployIni(
+        QStringLiteral("[update]\nhost=127.0.0.1:%1\n").arg(server.port()).toUtf8());
+    testroot::writeFile("/app/vornak.new", "an image proved earlier");
+    GData d;
+    ASSERT_EQ(d.versionCheck(), VersionCheckResult::NewVersion);
+    EXPECT_EQ(d.versionDownlod(), 0);
+    EXPECT_EQ(testroot::readFile("/app/vornak.new"), "an image proved earlier");
+    // What did fit is not kept: the settings and history beside the program
+    // can still be saved.
+    EXPECT_FALSE(testroot::exists("/app/vornak.tmp"));
+    CamCfg cfg;
+    cfg.appDir = QStringLiteral("/app");
+    cfg.resetDefaultCFG();
+    cfg.dogenCurrentCFG();
+    EXPECT_EQ(cfg.saveCFG2File(), "1");
 }
 
 } // namespace
