@@ -1,0 +1,158 @@
+#pragma once
+// MainDialog: the one full-screen window of the screener. It builds the form
+// Ui_MainDialog, starts the worker threads, runs the 200 ms tick (splash,
+// idle screen-off and power-off, camera page, status bar, Wi-Fi rescan),
+// filters every input event of the application and switches pages.
+//
+// Its slots are connected by object name, so their names follow the form's
+// widgets. The behaviour is split by page: maindialog.cpp (frame and
+// navigation), statusbar.cpp, subjectpage.cpp, camerapage.cpp,
+// resultpage.cpp, historypage.cpp, settingspage.cpp, wifipage.cpp.
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include "mainwindow/screeningsnapshot.h"
+
+class QKeyEvent;
+class QModelIndex;
+class QStandardItemModel;
+class QTimer;
+class CameraThread;
+class DeviceThread;
+class VideoThread;
+class HWThread;
+class Ui_MainDialog;
+
+class MainDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit MainDialog(QWidget* parent = nullptr);
+    ~MainDialog() override;
+
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
+    // Page routines (also used by the history page's re-test).
+    void pageMainInfoInputInit();
+    void pageCameraInit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private slots:
+    // frame and navigation (maindialog.cpp)
+    void on_timer();
+    void on_buttonReboot_clicked();
+    void on_buttonSetup_clicked();
+    void on_buttonSetupReturn_clicked();
+    void on_buttonHistoryReturn_clicked();
+    void on_buttonHome_clicked();
+    void on_buttonReturn_clicked();
+    void on_buttonUserDetailReturn_clicked();
+    void on_buttonParamReturn_clicked();
+    void on_buttonCountryReturn_clicked();
+    void on_buttonMachineIDReturn_clicked();
+    void on_buttonSleepTimeReturn_clicked();
+    void on_buttonTimeZoneReturn_clicked();
+    void on_buttonReferralReturn_clicked();
+    void on_buttonWIFI_clicked();
+    void on_buttonWIFI_2_clicked();
+    void on_buttonParam_clicked();
+    void on_buttonParam_2_clicked();
+    void on_buttonCamera_pressed();
+    void on_buttonCamera_released();
+    void on_buttonHistory_pressed();
+    void on_buttonHistory_released();
+    void on_buttonHome_pressed();
+    void on_buttonHome_released();
+    void on_buttonSetup_pressed();
+    void on_buttonSetup_released();
+
+    // subject entry (subjectpage.cpp)
+    void on_buttonMale_clicked();
+    void on_buttonFemale_clicked();
+    void on_buttonCamera_clicked();
+
+    // camera page (camerapage.cpp)
+    void camera_thread_slot(int event);
+    void on_buttonCameraReturn_clicked();
+    void on_buttonFlash_clicked();
+    void on_buttonPhoto_clicked();
+
+    // result page (resultpage.cpp)
+    void video_thread_slot(int event);
+    void onSendVideoReportTimeout();
+    void on_buttonMailResult_clicked();
+    void on_buttonPrintResult_clicked();
+
+    // Wi-Fi page (wifipage.cpp)
+    void device_thread_slot(QString event);
+
+private:
+    void cameraThreadInit();
+    void videoThreadInit();
+    void deviceThreadInit();
+
+    void timerPageStart();
+    void timerShutdown();
+    void timerPageWifi();
+    bool openKeypadFor(QObject* obj);
+    void noteActivity();
+
+    // status bar (statusbar.cpp)
+    void timerPageMain();
+    void labelWirelessShow();
+    void labelTimeShow();
+    void labelBatteryShow();
+
+    // camera page (camerapage.cpp)
+    void timerPageCamera();
+    void autoStartCamera();
+    void beginTakePhoto();
+    void switchFlashOff();
+    void openCamera();
+
+    // result page (resultpage.cpp)
+    void pageResultShow();
+    void sendVideoReport(const QString& address);
+    // Why the shown result cannot be mailed; empty when it can.
+    QString shownResultUnmailable();
+    void restoreShownSubject();
+
+    // set-up of the history, settings and Wi-Fi pages
+    void pageSearchInit();
+    void pageUserDetailInit();
+    void labelReferralInit();
+    void tableViewWIFIInit();
+    void tableViewWIFIShow();
+
+    void showError(const QString& message);
+    void showTitle(const QString& title);
+
+private:
+    // Members in the order the frame declares them.
+    QTimer* mainTimer = nullptr;
+    CameraThread* cameraThread = nullptr;
+    DeviceThread* deviceThread = nullptr;
+    VideoThread* videoThread = nullptr;
+    HWThread* hwThread = nullptr;
+    int lastActiveTime = 0;
+    QStandardItemModel* modelSearchResult = nullptr;
+    QStandardItemModel* modelUserDetail = nullptr;
+    QStandardItemModel* modelWireless = nullptr;
+    bool batteryLowAlarm = false;
+    bool selectAllFlag = false;
+    QList<QString> strFlag;
+    Ui_MainDialog* ui = nullptr;
+
+    // The sex the subject form's buttons show; GData's copy may have been
+    // set by a re-test begun elsewhere.
+    bool formMale = true;
+    // The screening the result page shows, so that print, mail and a new
+    // recording from that page stay with this child.
+    ScreeningSnapshot shownResult;
+};

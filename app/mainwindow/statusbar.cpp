@@ -1,0 +1,63 @@
+// The status bar of the main page: Wi-Fi strength, local time and battery,
+// refreshed every seventh tick while the main page shows.
+
+#include <QPixmap>
+
+#include "core/gdata.h"
+#include "dialogs/msgdialog.h"
+#include "mainwindow/maindialog.h"
+#include "mainwindow/statusicons.h"
+#include "ui_maindialog.h"
+
+namespace {
+constexpr int kBasePageMain = 1;
+constexpr int kRefreshTicks = 5;
+} // namespace
+
+void MainDialog::timerPageMain()
+{
+    static int times = 0;
+    if (ui->stackedWidgetBase->currentIndex() != kBasePageMain)
+        return;
+    if (times > kRefreshTicks) {
+        times = 0;
+        labelWirelessShow();
+        labelTimeShow();
+        labelBatteryShow();
+    } else {
+        ++times;
+    }
+}
+
+void MainDialog::labelWirelessShow()
+{
+    const QString icon = statusbar::wifiIcon(g_pData->m_nRssi);
+    ui->labelMainSignal->setPixmap(icon.isEmpty() ? QPixmap() : QPixmap(icon));
+}
+
+void MainDialog::labelTimeShow()
+{
+    if (!g_pData->m_bTimeSynced)
+        return;
+    const QString text = g_pData->getLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    ui->labelTime->setText(text);
+    ui->labelTimeZoneTimeValue->setText(text);
+}
+
+void MainDialog::labelBatteryShow()
+{
+    const int percent = g_pData->getBatteryPercent();
+    const bool usb = g_pData->getUSBPresentState() != 0;
+    if (usb)
+        g_pData->m_nBatteryLevel = statusbar::chargingLevel(g_pData->m_nBatteryLevel, percent);
+    else
+        g_pData->m_nBatteryLevel = statusbar::dischargingLevel(percent);
+    ui->labelBattery->setPixmap(QPixmap(statusbar::batteryIcon(g_pData->m_nBatteryLevel)));
+
+    if (statusbar::LowBatteryWarning::update(batteryLowAlarm, percent, usb)) {
+        MsgDialog box;
+        box.Init(QStringLiteral("Low Battery"), QStringLiteral("20% battery remaining"), QString(),
+                 QStringLiteral("OK"), QString());
+        box.exec();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The whole screener in one test process: a simulated board of its own, the
+// loopback stand-in servers, the program's start-up (CmdUtil, GData, the
+// real MainDialog with its four worker threads) and touch helpers that find
+// widgets and popups by object name.
+//
+// The main window lives until the process ends, as in the program, so one
+// rig serves every test of the program and the tests run in order.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QProcess;
+class QTemporaryDir;
+
+namespace rig {
+
+// Starts everything once; later calls return at once. Must run before any
+// other Qt object exists.
+void start(int& argc, char** argv);
+
+// Ends the stand-in servers (the window and its threads live on until the
+// process ends).
+void stop();
+
+// The board's root directory (VORNAK_ROOT) and files under it.
+QString boardRoot();
+QString boardFile(const QString& devicePath);
+void writeSteering(const QString& name, const QByteArray& text);
+void removeSteering(const QString& name);
+QString readBoardText(const QString& devicePath);
+
+// The main window and its widgets.
+QWidget* window();
+template <typename T> T* widget(const char* name)
+{
+    return window()->findChild<T*>(QString::fromLatin1(name));
+}
+int pageIndex(const char* stackedWidget);
+
+// Real presses through the window, as the touch screen delivers them: the
+// application sees the press once for the window and once for the widget.
+void tap(QWidget* w);
+void tap(const char* name);
+
+// Runs the event loop until cond holds or timeoutMs pass; returns cond().
+bool waitFor(const std::function<bool()>& cond, int timeoutMs = 10000);
+
+// A popup expected to open during the next action: when a visible top-level
+// widget of that class shows up, handler runs on it (inside the popup's own
+// event loop). It returns true when it dealt with the popup (and closed it),
+// false to wait for the next one of that class (the same box may be shown
+// again with new texts). Popups are handled in the order expected.
+void expectPopup(const char* className, std::function<bool(QWidget*)> handler);
+// Whether every expected popup was seen; clears the list.
+bool allPopupsSeen();
+
+// Popup helpers.
+QString msgText(QWidget* msgDialog); // title and message, "title|message"
+void pressMsgButton(QWidget* msgDialog, const char* buttonName);
+void typeOnKeypad(QWidget* keypad, const QString& text);
+void typeOnNumKeypad(QWidget* keypad, const QString& digits);
+
+// Records of the stand-in servers.
+QStringList analysisRecords();
+QStringList printRecords();
+QStringList mailMessages(); // whole messages, oldest first
+
+// The simulated board's event log (power, display, LED).
+QStringList boardEvents();
+
+} // namespace rig

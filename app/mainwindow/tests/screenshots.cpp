@@ -1,0 +1,177 @@
+// Renders every page of the main window, with realistic content, into PNG
+// files: the whole screener runs on the simulated board with its stand-in
+// servers, as in the screening test, and the pages are reached by touch
+// where a touch leads there.
+//
+//   mainwindow_screenshots OUTDIR
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/capturestate.h"
+#include "core/gdata.h"
+#include "mainwindow/maindialog.h"
+#include "screeningrig.h"
+
+namespace {
+
+QString g_outDir;
+
+void save(const char* name, QWidget* popup = nullptr)
+{
+    QPixmap shot = rig::window()->grab();
+    if (popup) {
+        // Popups are windows of their own: draw them where they sit.
+        QPainter p(&shot);
+        p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - rig::window()->mapToGlobal(QPoint(0, 0)),
+                     popup->grab());
+    }
+    const QString file =
+        g_outDir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+    if (!shot.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+void setPages(int base, int main = -1, int sub = -1, const char* subStack = nullptr)
+{
+    rig::widget<QStackedWidget>("stackedWidgetBase")->setCurrentIndex(base);
+    if (main >= 0)
+        rig::widget<QStackedWidget>("stackedWidgetMain")->setCurrentIndex(main);
+    if (sub >= 0 && subStack)
+        rig::widget<QStackedWidget>(subStack)->setCurrentIndex(sub);
+    QApplication::processEvents();
+}
+
+bool onResultPage()
+{
+    return rig::pageIndex("stackedWidgetBase") == 1 && rig::pageIndex("stackedWidgetWithMenu") == 1;
+}
+
+void answerBoxes()
+{
+    // Any message box during the run (the report mail's) is answered.
+    for (int i = 0; i < 4; ++i)
+        rig::expectPopup("MsgDialog", [](QWidget* box) {
+            if (rig::msgText(box).contains(QLatin1String("please wait")))
+                return false;
+            rig::pressMsgButton(box, "buttonMiddle1");
+            return true;
+        });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_outDir);
+    rig::start(argc, argv);
+    QApplication::processEvents();
+    save("01-splash");
+
+    rig::waitFor([] { return rig::pageIndex("stackedWidgetBase") == 1; });
+    rig::waitFor([] { return g_pData->m_bTimeSynced.load(); }, 30000);
+    QTest::qWait(1500); // one status-bar refresh
+    save("02-subject-empty");
+
+    rig::expectPopup("KeypadDlg", [](QWidget* keypad) {
+        for (const char* key : {"buttonShift", "buttonL", "buttonShift", "buttonE", "buttonO"})
+            rig::tap(keypad->findChild<QWidget*>(QString::fromLatin1(key)));
+        save("03-keyboard", keypad);
+        rig::typeOnKeypad(keypad, QString());
+        return true;
+    });
+    rig::tap("editName");
+    rig::tap("buttonMale");
+    rig::expectPopup("NumKeypadDlg", [](QWidget* keypad) {
+        for (const char* key : {"button2", "button0", "button1", "button8"})
+            rig::tap(keypad->findChild<QWidget*>(QString::fromLatin1(key)));
+        save("04-birthday-keypad", keypad);
+        rig::typeOnNumKeypad(keypad, QStringLiteral("0704"));
+        return true;
+    });
+    rig::tap("editDate");
+    save("05-subject-filled");
+
+    rig::tap("buttonCamera");
+    rig::waitFor([] { return rig::widget<QLabel>("labelPhoto")->pixmap().width() == 880; });
+    QTest::qWait(600);
+    save("06-camera-ready");
+    rig::writeSteering(QStringLiteral("distance_mm"), "1150");
+    rig::writeSteering(QStringLiteral("pitch_deg"), "9");
+    rig::writeSteering(QStringLiteral("ambient"), "60");
+    QTest::qWait(1200);
+    save("07-camera-not-ready");
+    rig::removeSteering(QStringLiteral("distance_mm"));
+    rig::removeSteering(QStringLiteral("pitch_deg"));
+    rig::removeSteering(QStringLiteral("ambient"));
+    QTest::qWait(1200);
+
+    answerBoxes();
+    rig::tap("buttonPhoto");
+    QTest::qWait(1200);
+    save("08-camera-recording");
+    rig::waitFor(onResultPage, 60000);
+    QTest::qWait(300);
+    save("09-result-pass");
+    QTest::qWait(3000);
+
+    rig::writeSteering(QStringLiteral("analysis_reply"),
+                       "result,5.50,-0.50,3.00,-0.25,58.5,90,180");
+    answerBoxes();
+    rig::tap("buttonCamera");
+    QTest::qWait(800);
+    rig::tap("buttonPhoto");
+    rig::waitFor(
+        [] { return g_pData->m_nCaptureState == static_cast<int>(CaptureState::Recording); });
+    rig::waitFor(onResultPage, 60000);
+    QTest::qWait(300);
+    save("10-result-refer");
+    QTest::qWait(3000);
+    rig::removeSteering(QStringLiteral("analysis_reply"));
+    rig::allPopupsSeen();
+
+    rig::tap("buttonSetup");
+    save("11-setup");
+    const struct {
+        int index;
+        const char* name;
+    } noMenu[] = {{1, "12-history"},     {2, "13-parameter"}, {3, "14-referral"},
+                  {4, "15-user-detail"}, {5, "16-time-zone"}, {6, "17-sleep-time"},
+                  {7, "18-machine-id"},  {8, "19-country"}};
+    for (const auto& page : noMenu) {
+        setPages(1, 1, page.index, "stackedWidgetNoMenu");
+        save(page.name);
+    }
+    setPages(1, 1, 3, "stackedWidgetNoMenu");
+    for (int i = 0; i < 3; ++i) {
+        rig::widget<QStackedWidget>("stackedWidgetReferral")->setCurrentIndex(i);
+        QApplication::processEvents();
+        save(i == 0 ? "20-referral-matta" : i == 1 ? "21-referral-arthur2" : "22-referral-arnold");
+    }
+    setPages(1, 1, 0, "stackedWidgetNoMenu");
+    rig::tap("buttonWIFI");
+    rig::waitFor([] { return rig::widget<QWidget>("tableViewWireless")->isVisible(); });
+    QTest::qWait(3000);
+    save("23-wifi");
+
+    rig::stop();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

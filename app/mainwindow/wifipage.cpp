@@ -1,0 +1,108 @@
+// The Wi-Fi page: the table of networks that DeviceThread's scans fill.
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QStandardItemModel>
+#include <QStringList>
+
+#include "core/gdata.h"
+#include "mainwindow/maindialog.h"
+#include "ui_maindialog.h"
+
+QString historyListSheetFor(const QString& objectName);
+
+namespace {
+
+constexpr int kBasePageWifi = 2;
+constexpr int kColumns = 8;
+constexpr int kRowHeight = 50;
+constexpr int kWidths[kColumns] = {125, 425, 100, 100, 0, 0, 0, 0};
+const char* const kHeaders[kColumns] = {
+    "status",      "ssid",         "mode",       "signal",
+    "information", "statusnumber", "modenumber", "informationnumber"};
+
+struct SignalBand {
+    int minDbm;
+    const char* icon;
+};
+constexpr SignalBand kSignalBands[] = {
+    {-50, ":/pic/wifi_sig3.jpg"}, {-60, ":/pic/wifi_sig2.jpg"}, {-70, ":/pic/wifi_sig1.jpg"}};
+constexpr const char* kSignalWeakest = ":/pic/wifi_sig0.jpg";
+
+QString signalIcon(int dbm)
+{
+    for (const SignalBand& band : kSignalBands)
+        if (dbm >= band.minDbm)
+            return QString::fromLatin1(band.icon);
+    return QString::fromLatin1(kSignalWeakest);
+}
+
+void setWidths(QTableView* view)
+{
+    for (int c = 0; c < kColumns; ++c)
+        view->setColumnWidth(c, kWidths[c]);
+}
+
+QStandardItem* iconItem(const QString& icon)
+{
+    return new QStandardItem(QIcon(icon), QString());
+}
+
+} // namespace
+
+void MainDialog::tableViewWIFIInit()
+{
+    modelWireless = new QStandardItemModel(0, kColumns);
+    for (int c = 0; c < kColumns; ++c)
+        modelWireless->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kHeaders[c]),
+                                     Qt::EditRole);
+    QTableView* view = ui->tableViewWireless;
+    view->setModel(modelWireless);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    view->setShowGrid(false);
+    setWidths(view);
+    view->setStyleSheet(historyListSheetFor(QStringLiteral("tableViewWireless")));
+}
+
+void MainDialog::tableViewWIFIShow()
+{
+    QStringList ssids, flags, signal, saved;
+    QString connected;
+    {
+        QMutexLocker lock(&g_pData->m_sharedLock);
+        ssids = g_pData->m_listScanSsid;
+        flags = g_pData->m_listScanFlags;
+        signal = g_pData->m_listScanSignal;
+        saved = g_pData->m_listSavedSsid;
+        connected = g_pData->m_strConnectedSsid;
+    }
+    modelWireless->clear();
+    for (int i = 0; i < ssids.size(); ++i) {
+        const QString& ssid = ssids.at(i);
+        const bool isConnected = ssid == connected;
+        const bool secured = flags.value(i).contains(QLatin1String("WPA"));
+        const bool isSaved = saved.contains(ssid);
+        QList<QStandardItem*> row;
+        row << (isConnected ? iconItem(QStringLiteral(":/pic/wifi_select.jpg"))
+                            : new QStandardItem(QString()));
+        row << new QStandardItem(ssid);
+        row << (secured ? iconItem(QStringLiteral(":/pic/wifi_lock.jpg"))
+                        : new QStandardItem(QString()));
+        row << iconItem(signalIcon(signal.value(i).toInt()));
+        row << new QStandardItem(QString());
+        row << new QStandardItem(QLatin1String(isConnected ? "1" : "0"));
+        row << new QStandardItem(QLatin1String(secured ? "1" : "0"));
+        row << new QStandardItem(QLatin1String(isSaved ? "1" : "0"));
+        modelWireless->appendRow(row);
+    }
+    setWidths(ui->tableViewWireless);
+}
+
+void MainDialog::device_thread_slot(QString)
+{
+    if (ui->stackedWidgetBase->currentIndex() == kBasePageWifi)
+        tableViewWIFIShow();
+}
