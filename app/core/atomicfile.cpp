@@ -1,6 +1,7 @@
 #include "core/atomicfile.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -55,6 +56,24 @@ bool writeFully(int fd, const char* data, qint64 size)
     return true;
 }
 
+// A replace cut short (a power cut, a kill) leaves its temporary; each
+// replace first removes those left beside its file, so they cannot pile up
+// until the disk is full. Only this process's regular files of the pattern.
+constexpr const char* kTemporarySuffix = ".tmp-XXXXXX";
+
+void removeStaleTemporaries(const QByteArray& path)
+{
+    const QFileInfo target(QString::fromLocal8Bit(path));
+    const QDir dir(target.absolutePath());
+    const QString pattern = target.fileName() + QStringLiteral(".tmp-??????");
+    for (const QFileInfo& left :
+         dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (left.ownerId() == ::geteuid()) {
+            ::unlink(left.absoluteFilePath().toLocal8Bit().constData());
+        }
+    }
+}
+
 void syncDirectoryOf(const QByteArray& path)
 {
     const QByteArray dir = QFileInfo(QString::fromLocal8Bit(path)).absolutePath().toLocal8Bit();
@@ -69,7 +88,8 @@ void syncDirectoryOf(const QByteArray& path)
 bool replace(const QString& hostPath, const QByteArray& bytes)
 {
     const QByteArray path = hostPath.toLocal8Bit();
-    QByteArray tmpl = path + ".XXXXXX";
+    removeStaleTemporaries(path);
+    QByteArray tmpl = path + kTemporarySuffix;
     Fd fd(::mkstemp(tmpl.data()));
     if (fd.get() < 0) {
         qWarning("cannot create a temporary beside %s: %s", path.constData(), std::strerror(errno));

@@ -12,7 +12,9 @@
 namespace atomicfile {
 
 // Replaces the whole file by bytes. False (and the old content kept) when
-// the temporary cannot be created, written in full, synced or renamed.
+// the temporary (the path + ".tmp-" and six characters) cannot be created,
+// written in full, synced or renamed. Temporaries that an interrupted
+// replace of the same file left behind are removed first.
 bool replace(const QString& hostPath, const QByteArray& bytes);
 
 // Appends bytes as one record and syncs. When the file ends in a torn line

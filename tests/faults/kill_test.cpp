@@ -263,7 +263,7 @@ TEST(Kills, AcknowledgedWritesSurviveTwoHundredKills)
     }
 
     const QStringList leftovers = QDir(QString::fromStdString(testroot::host("/app/CAMCFG")))
-                                      .entryList({"*.??????"}, QDir::Files);
+                                      .entryList({"*.tmp-*"}, QDir::Files);
     std::cout << "acknowledged: " << acknowledged['R'] << " records, " << acknowledged['D']
               << " deletes, " << acknowledged['C'] << " settings, " << acknowledged['K']
               << " calibrations; killed inside a record " << pendingAtKill['R'] << ", a delete "
@@ -277,6 +277,8 @@ TEST(Kills, AcknowledgedWritesSurviveTwoHundredKills)
     // The kills must have landed among the writes, or the test proves little.
     EXPECT_GT(killedInside, kKills / 2);
     EXPECT_GT(acknowledged['D'], 0);
+    // At most the one temporary of the last interrupted replace of each file.
+    EXPECT_LE(leftovers.size(), 3) << leftovers.join(' ').toStdString();
     EXPECT_GT(present.size(), 0U);
 }
 
