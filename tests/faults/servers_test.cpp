@@ -9,13 +9,16 @@
 #include "core/camcfg.h"
 #include "core/gdata.h"
 #include "services/blockinghttp.h"
+#include "services/cmdutil.h"
 #include "services/common.h"
 #include "services/firmwareupdate.h"
 #include "services/versiondescriptor.h"
 
 #include "platform/sys.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +237,36 @@ TEST_F(BadPeers, TheReportMailFails)
     }
 }
 
+TEST_F(BadPeers, TheVideoReportFailsAndKeepsTheRecording)
+{
+    const QString mailer = host(QStringLiteral("/root/smtpSend"));
+    QFile::remove(mailer);
+    QDir().mkpath(QFileInfo(mailer).path());
+    ASSERT_TRUE(QFile::link(QStringLiteral(VORNAK_SMTPSEND), mailer));
+    CmdUtil cmd;
+    g_pCmdUtil = &cmd;
+    const QByteArray video(4096, 'v');
+    writeBoardFile("/tmp/pupil_video.avi", video);
+    writeBoardFile(QString::fromStdString(plat::appDir()) + "/CAMCFG/result.txt",
+                   "Ann Lee,Male,2017-02-03|2024-03-04 09:10,1,2,3,4,5,6,7,Refer\n");
+    for (const RawPeer::Mode mode : {RawPeer::Mode::Reset, RawPeer::Mode::Garbage}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const RawPeer peer(mode);
+        ASSERT_NE(peer.port(), 0);
+        writeDeployIni(QStringLiteral("[mail]\nhost=127.0.0.1\nssl_port=%1\nplain_port=%1\n"
+                                      "address=screener@example.org\npassword=pw\n")
+                           .arg(peer.port())
+                           .toUtf8());
+        const QString answer = m_data->smtpSendVideoReport(QStringLiteral("parent@example.org"));
+        EXPECT_NE(answer, "OK");
+        EXPECT_FALSE(answer.isEmpty());
+        EXPECT_GE(peer.connections(), 2); // the secure try, then the plain one
+        EXPECT_EQ(readBoardFile("/tmp/pupil_video.avi"), video);
+        EXPECT_FALSE(QFile::exists(host("/tmp/AnnLee_Male_2017-02-03_202403040910.avi")));
+    }
+    g_pCmdUtil = nullptr;
+}
+
 // A time server that answers every request with bytes that are no reply.
 class GarbageTimeServer {
 public:
@@ -287,12 +320,20 @@ private:
 
 TEST_F(BadPeers, RubbishFromTheTimeServerSetsNoClock)
 {
+    int closedPort = 0;
+    {
+        // A port where nothing listens: the request is refused.
+        const GarbageTimeServer gone;
+        closedPort = gone.port();
+    }
     const GarbageTimeServer server;
     ASSERT_NE(server.port(), 0);
-    writeDeployIni(QStringLiteral("[time]\nhost=127.0.0.1\nport=%1\n").arg(server.port()).toUtf8());
     writeBoardFile("/sim/events", "");
-    m_data->timerInternetTime();
-    EXPECT_FALSE(m_data->m_bTimeSynced);
+    for (const int port : {server.port(), closedPort}) {
+        writeDeployIni(QStringLiteral("[time]\nhost=127.0.0.1\nport=%1\n").arg(port).toUtf8());
+        m_data->timerInternetTime();
+        EXPECT_FALSE(m_data->m_bTimeSynced) << port;
+    }
     EXPECT_FALSE(QString::fromUtf8(readBoardFile("/sim/events")).contains("clock"));
 }
 
