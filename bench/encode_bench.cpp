@@ -154,7 +154,7 @@ void registerCases()
 {
     for (auto* b : {benchmark::RegisterBenchmark("Encode/x264", Encode_x264),
                     benchmark::RegisterBenchmark("Encode/product_path", Encode_ProductPath)}) {
-        b->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+        b->UseManualTime()->Iterations(2)->Repetitions(11)->Unit(benchmark::kMillisecond);
     }
 }
 
