@@ -76,6 +76,18 @@ void History_search(benchmark::State& state)
     state.counters["found"] = static_cast<double>(found);
 }
 
+// An empty search text lists every person: the page's list as it opens.
+void History_listAll(benchmark::State& state)
+{
+    const History& h = history(static_cast<int>(state.range(0)));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        found = history::findPersons(h.records, QString()).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
 void History_readAndSearch(benchmark::State& state)
 {
     const History& h = history(static_cast<int>(state.range(0)));
@@ -108,6 +120,7 @@ int main(int argc, char** argv)
 {
     for (auto* b :
          {benchmark::RegisterBenchmark("History/search", History_search),
+          benchmark::RegisterBenchmark("History/list_all", History_listAll),
           benchmark::RegisterBenchmark("History/read_and_search", History_readAndSearch)}) {
         b->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMillisecond);
     }
@@ -115,6 +128,8 @@ int main(int argc, char** argv)
         argc, argv,
         {{"history search of 100,000 records at most 12x that of 10,000 (records read)",
           "History/search/100000", "History/search/10000", 12.0, allRecordsRead},
+         {"history list of every person, 100,000 records at most 12x 10,000",
+          "History/list_all/100000", "History/list_all/10000", 12.0, nullptr},
          {"history file read and searched, 100,000 records at most 12x 10,000",
           "History/read_and_search/100000", "History/read_and_search/10000", 12.0, nullptr}});
 }
