@@ -1,6 +1,6 @@
 #include "mainwindow/historyrules.h"
 
-#include <QMap>
+#include <algorithm>
 
 #include "services/reporttable.h"
 
@@ -14,25 +14,24 @@ const QString kMissing = QStringLiteral("N/A");
 
 QList<Person> findPersons(const QList<ResultRecord>& records, const QString& searchText)
 {
-    // QMap orders its keys by QString::operator<, the code-unit order. A key
-    // is tested against the search text once, when first met.
+    // A key is looked up once and tested against the search text once, when
+    // first met; the persons found are then put in QString::operator< order,
+    // the code-unit order.
     QSet<QString> seen;
-    QMap<QString, Person> listed;
+    QList<Person> found;
     for (const ResultRecord& r : records) {
         const QString key = r.personKey();
-        if (seen.contains(key)) {
+        const qsizetype known = seen.size();
+        seen.insert(key);
+        if (seen.size() == known) {
             continue;
         }
-        seen.insert(key);
         if (key.contains(searchText)) {
-            listed.insert(key, Person{key, r.name, r.sex, r.birthday});
+            found.append(Person{key, r.name, r.sex, r.birthday});
         }
     }
-    QList<Person> found;
-    found.reserve(listed.size());
-    for (const Person& p : std::as_const(listed)) {
-        found.append(p);
-    }
+    std::sort(found.begin(), found.end(),
+              [](const Person& a, const Person& b) { return a.key < b.key; });
     return found;
 }
 
