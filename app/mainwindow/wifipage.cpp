@@ -16,6 +16,8 @@ namespace {
 constexpr int kBasePageWifi = 2;
 constexpr int kColumns = 8;
 constexpr int kRowHeight = 50;
+// Status, lock and signal icons at a size a finger and an eye can find.
+const QSize kIconSize(36, 36);
 constexpr int kWidths[kColumns] = {125, 425, 100, 100, 0, 0, 0, 0};
 const char* const kHeaders[kColumns] = {
     "status",      "ssid",         "mode",       "signal",
@@ -63,6 +65,7 @@ void MainDialog::tableViewWIFIInit()
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     view->setShowGrid(false);
+    view->setIconSize(kIconSize);
     setWidths(view);
     view->setStyleSheet(historyListSheetFor(QStringLiteral("tableViewWireless")));
 }

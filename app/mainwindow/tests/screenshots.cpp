@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     rig::writeSteering(QStringLiteral("distance_mm"), "1150");
     rig::writeSteering(QStringLiteral("pitch_deg"), "9");
     rig::writeSteering(QStringLiteral("ambient"), "60");
-    QTest::qWait(1200);
+    QTest::qWait(3000); // the tilt filter settles
     save("07-camera-not-ready");
     rig::removeSteering(QStringLiteral("distance_mm"));
     rig::removeSteering(QStringLiteral("pitch_deg"));
