@@ -19,6 +19,7 @@ import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
+import standin
 
 
 def free_port():
@@ -40,6 +41,7 @@ def main():
     p.add_argument("--maildir", required=True)
     p.add_argument("--fault", default="")
     args = p.parse_args()
+    standin.exit_with_parent()
     # The TLS listener is encrypted from the first byte; aiosmtpd only knows
     # STARTTLS and warns about AUTH there.
     warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")

@@ -22,6 +22,7 @@ import os
 import socket
 import struct
 import time
+import standin
 
 NTP_TO_UNIX = 2208988800
 FAULTS = ("", "silent", "short", "kiss", "unsynced", "client-mode", "wrong-origin",
@@ -73,6 +74,7 @@ def main():
     p.add_argument("--time", type=int, help="Unix time to serve (default: this host's clock)")
     p.add_argument("--fault", default="", choices=FAULTS, help="way of going wrong (see above)")
     args = p.parse_args()
+    standin.exit_with_parent()
 
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind(("127.0.0.1", args.port))

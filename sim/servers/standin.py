@@ -14,7 +14,9 @@ def arguments(description, extra=None):
     p.add_argument("--fault", default="", help="fault mode (see --help of each server)")
     if extra:
         extra(p)
-    return p.parse_args()
+    args = p.parse_args()
+    exit_with_parent()
+    return args
 
 
 def announce(args, port):
@@ -38,3 +40,30 @@ def record(args, entry):
 
 def fail(msg):
     print(msg, file=sys.stderr, flush=True)
+
+
+def exit_with_parent():
+    """Ends this server when the program that started it through a pipe goes.
+
+    A test starts its stand-ins with their standard input a pipe; when the
+    test ends in any way, even killed, the pipe reaches its end and so does
+    the stand-in. Started from a shell with no pipe (scripts/standins gives
+    /dev/null), the server keeps running until it is stopped.
+    """
+    import stat
+
+    try:
+        if not stat.S_ISFIFO(os.fstat(0).st_mode):
+            return
+    except OSError:
+        return
+
+    def watch():
+        try:
+            while os.read(0, 4096):
+                pass
+        except OSError:
+            pass
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
