@@ -1,9 +1,20 @@
 // The history pages: set-up of the person list and of the detail table.
 
+#include <QDebug>
 #include <QHeaderView>
 #include <QIcon>
+#include <QSet>
+#include <QStandardItem>
 #include <QStandardItemModel>
 
+#include "core/gdata.h"
+#include "core/resultrecord.h"
+#include "dialogs/maildlg.h"
+#include "dialogs/msgbutton.h"
+#include "dialogs/msgdialog.h"
+#include "dialogs/uploaddlg.h"
+#include "dialogs/uploadjob.h"
+#include "mainwindow/historyrules.h"
 #include "mainwindow/maindialog.h"
 #include "ui_maindialog.h"
 
@@ -75,4 +86,235 @@ void MainDialog::pageUserDetailInit()
         view->setColumnWidth(c, kDetailWidths[c]);
     modelUserDetail->removeRows(0, modelUserDetail->rowCount());
     view->setStyleSheet(historyListSheetFor(QStringLiteral("tableViewUserDetail")));
+}
+
+// --- search, marks, detail, delete, re-test, export ------------------------
+
+namespace {
+
+constexpr int kColumnMark = 0;
+constexpr int kColumnName = 1;
+constexpr int kColumnSex = 2;
+constexpr int kColumnBirthday = 3;
+// The person key of a list row lives in its name cell: the shown cells
+// cannot always give it back.
+constexpr int kPersonKeyRole = Qt::UserRole + 1;
+
+constexpr int kMainPageNoMenuIndex = 1;
+constexpr int kNoMenuHistoryIndex = 1;
+constexpr int kNoMenuUserDetailIndex = 4;
+
+const char* const kMarkOn = ":/pic/checkon.jpg";
+const char* const kMarkOff = ":/pic/checkoff.jpg";
+const QLatin1String kMarked("1");
+const QLatin1String kUnmarked("0");
+
+QStandardItem* markItem(bool marked)
+{
+    auto* item =
+        new QStandardItem(QIcon(QString::fromLatin1(marked ? kMarkOn : kMarkOff)), QString());
+    item->setEditable(false);
+    return item;
+}
+
+QStandardItem* textItem(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+} // namespace
+
+QStandardItem* newAlignCenterQStandardItem(QString text)
+{
+    auto* item = new QStandardItem(text);
+    item->setData(static_cast<int>(Qt::AlignCenter), Qt::TextAlignmentRole);
+    item->setEditable(false);
+    return item;
+}
+
+void MainDialog::on_buttonHistory_clicked()
+{
+    ui->stackedWidgetMain->setCurrentIndex(kMainPageNoMenuIndex);
+    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuHistoryIndex);
+    on_buttonSearch_clicked();
+}
+
+void MainDialog::on_buttonSearch_clicked()
+{
+    pageSearchInit();
+    const QList<history::Person> persons =
+        history::findPersons(parseResultHistory(g_pData->readTestResult()), ui->editSearch->text());
+    for (const history::Person& p : persons) {
+        QStandardItem* name = textItem(p.name);
+        name->setData(p.key, kPersonKeyRole);
+        modelSearchResult->appendRow(
+            {markItem(false), name, textItem(p.sex), textItem(p.birthday)});
+        strFlag.append(kUnmarked);
+    }
+}
+
+void MainDialog::setHistoryMark(int row, bool marked)
+{
+    strFlag[row] = marked ? kMarked : kUnmarked;
+    modelSearchResult->setItem(row, kColumnMark, markItem(marked));
+}
+
+void MainDialog::on_buttonSelectAll_clicked()
+{
+    selectAllFlag = !selectAllFlag;
+    ui->buttonSelectAll->setIcon(QIcon(QString::fromLatin1(selectAllFlag ? kMarkOn : kMarkOff)));
+    for (int row = 0; row < strFlag.size(); ++row) {
+        setHistoryMark(row, selectAllFlag);
+    }
+}
+
+void MainDialog::on_buttonSelectAll2_clicked()
+{
+    on_buttonSelectAll_clicked();
+}
+
+void MainDialog::on_tableViewSearchResult_clicked(const QModelIndex& index)
+{
+    const int row = index.row();
+    if (row < 0 || row >= strFlag.size()) {
+        return;
+    }
+    if (index.column() != kColumnMark) {
+        showPersonDetail(row);
+        return;
+    }
+    qDebug("strFlag[%d]=%s", row, qPrintable(strFlag.at(row)));
+    setHistoryMark(row, strFlag.at(row) == kUnmarked);
+    const bool anyUnmarked = strFlag.contains(kUnmarked);
+    if (!selectAllFlag && !anyUnmarked) {
+        selectAllFlag = true;
+        ui->buttonSelectAll->setIcon(QIcon(QString::fromLatin1(kMarkOn)));
+    } else if (selectAllFlag && anyUnmarked) {
+        selectAllFlag = false;
+        ui->buttonSelectAll->setIcon(QIcon(QString::fromLatin1(kMarkOff)));
+    }
+}
+
+void MainDialog::showPersonDetail(int row)
+{
+    const QString name = modelSearchResult->item(row, kColumnName)->text();
+    const QString key = modelSearchResult->item(row, kColumnName)->data(kPersonKeyRole).toString();
+    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuUserDetailIndex);
+    ui->labelUserDetailName->setText(name);
+    pageUserDetailInit();
+    const QList<ResultRecord> tests =
+        history::personTests(parseResultHistory(g_pData->readTestResult()), key);
+    for (const ResultRecord& test : tests) {
+        QList<QStandardItem*> cells;
+        for (const QString& cell : history::detailCells(test)) {
+            cells.append(newAlignCenterQStandardItem(cell));
+        }
+        modelUserDetail->appendRow(cells);
+    }
+}
+
+QList<MainDialog::MarkedPerson> MainDialog::markedPersons() const
+{
+    QList<MarkedPerson> marked;
+    for (int row = 0; row < strFlag.size(); ++row) {
+        if (strFlag.at(row) != kMarked) {
+            continue;
+        }
+        MarkedPerson p;
+        p.key = modelSearchResult->item(row, kColumnName)->data(kPersonKeyRole).toString();
+        p.name = modelSearchResult->item(row, kColumnName)->text();
+        p.sex = modelSearchResult->item(row, kColumnSex)->text();
+        p.birthday = modelSearchResult->item(row, kColumnBirthday)->text();
+        marked.append(p);
+    }
+    return marked;
+}
+
+QSet<QString> MainDialog::markedPersonKeys() const
+{
+    QSet<QString> keys;
+    for (const MarkedPerson& p : markedPersons()) {
+        keys.insert(p.key);
+    }
+    return keys;
+}
+
+void MainDialog::on_buttonHistoryDelete_clicked()
+{
+    const QSet<QString> keys = markedPersonKeys();
+    if (keys.isEmpty()) {
+        showTitle(QStringLiteral("No Record Selected"));
+        return;
+    }
+    MsgDialog confirm;
+    confirm.Init(QStringLiteral("Delete Records"), QString(), QStringLiteral("Yes"), QString(),
+                 QStringLiteral("No"));
+    confirm.exec();
+    if (confirm.nButtonIndex != static_cast<int>(MsgButton::Left)) {
+        return;
+    }
+    const QString text = g_pData->readTestResult();
+    if (text.isEmpty()) {
+        showTitle(QStringLiteral("Open File Error"));
+        return;
+    }
+    QString kept = history::withoutPersons(text, keys);
+    qDebug("%s", qPrintable(kept));
+    // The file is replaced whole or not at all: a failed rewrite keeps
+    // every record, and the marks stay for another try.
+    if (g_pData->saveDeleteResult(kept)) {
+        on_buttonSearch_clicked();
+    } else {
+        showTitle(QStringLiteral("Save File Error"));
+    }
+}
+
+void MainDialog::on_buttonHistoryPhoto_clicked()
+{
+    const QList<MarkedPerson> marked = markedPersons();
+    if (marked.isEmpty()) {
+        showTitle(QStringLiteral("No Record Selected"));
+        return;
+    }
+    if (marked.size() > 1) {
+        showTitle(QStringLiteral("Please select ONE record"));
+        return;
+    }
+    if (!g_pData->m_bTimeSynced) {
+        showError(QStringLiteral("Network is not ready!"));
+        return;
+    }
+    const MarkedPerson& p = marked.constFirst();
+    g_pData->m_strUserName = p.name;
+    g_pData->m_bMale = p.sex == QLatin1String("Male");
+    g_pData->m_dateBirthday = QDate::fromString(p.birthday, QStringLiteral("yyyy-MM-dd"));
+    openCamera();
+}
+
+void MainDialog::on_buttonHistoryExport_clicked()
+{
+    const QSet<QString> keys = markedPersonKeys();
+    if (keys.isEmpty()) {
+        showTitle(QStringLiteral("No Record Selected"));
+        return;
+    }
+    const QString text = g_pData->readTestResult();
+    if (text.isEmpty()) {
+        showTitle(QStringLiteral("Open File Error"));
+        return;
+    }
+    const QString html = history::reportOf(parseResultHistory(text), keys);
+    MailDlg mail;
+    mail.exec();
+    if (!mail.bAccepted) {
+        return;
+    }
+    g_pData->m_strReportTo = mail.strEmail;
+    g_pData->m_strReportHtml = html;
+    UploadDlg job;
+    job.nJob = static_cast<int>(UploadJob::SendReport);
+    job.exec();
+    showTitle(job.strReply == QLatin1String("OK") ? QStringLiteral("Success") : job.strReply);
 }

@@ -12,14 +12,18 @@
 #include <QDate>
 #include <QDialog>
 #include <QList>
+#include <QPoint>
+#include <QSet>
 #include <QString>
 
 #include "mainwindow/screeningsnapshot.h"
 
 class QKeyEvent;
+class QLabel;
 class QModelIndex;
 class QStandardItemModel;
 class QTimer;
+class CamCfg;
 class CameraThread;
 class DeviceThread;
 class VideoThread;
@@ -132,6 +136,99 @@ private:
 
     void showError(const QString& message);
     void showTitle(const QString& title);
+
+    // --- history page (historypage.cpp) ---------------------------------------
+private slots:
+    void on_buttonHistory_clicked();
+    void on_buttonSearch_clicked();
+    void on_buttonSelectAll_clicked();
+    void on_buttonSelectAll2_clicked();
+    void on_tableViewSearchResult_clicked(const QModelIndex& index);
+    void on_buttonHistoryDelete_clicked();
+    void on_buttonHistoryExport_clicked();
+    void on_buttonHistoryPhoto_clicked();
+
+private:
+    // A marked row of the person list.
+    struct MarkedPerson {
+        QString key;
+        QString name;
+        QString sex;
+        QString birthday;
+    };
+    QList<MarkedPerson> markedPersons() const;
+    QSet<QString> markedPersonKeys() const;
+    void setHistoryMark(int row, bool marked);
+    void showPersonDetail(int row);
+
+    // --- settings pages (settingspage.cpp) ------------------------------------
+private slots:
+    void on_buttonSleepTime_clicked();
+    void on_buttonSleepTime_2_clicked();
+    void on_buttonClockScreen_clicked();
+    void on_buttonClockShutdown_clicked();
+    void on_buttonZone_clicked();
+    void on_buttonZone_2_clicked();
+    void on_buttonTimeZone_clicked();
+    void on_buttonCountry_clicked();
+    void on_buttonCountry_2_clicked();
+    void on_buttonSelectUS_clicked();
+    void on_buttonSelectIndia_clicked();
+    void on_buttonSelectChina_clicked();
+    void on_buttonSelectPhilippines_clicked();
+    void on_buttonSelectUS2_clicked();
+    void on_buttonSelectIndia2_clicked();
+    void on_buttonSelectChina2_clicked();
+    void on_buttonSelectPhilippines2_clicked();
+    void on_buttonReferral_clicked();
+    void on_buttonReferral_2_clicked();
+    void on_buttonMattaArnold_clicked();
+    void on_buttonArthur2Arnold_clicked();
+    void on_buttonArnoldArnold_clicked();
+    void on_buttonMattaMatta_clicked();
+    void on_buttonArthur2Matta_clicked();
+    void on_buttonArnoldMatta_clicked();
+    void on_buttonMattaArthur2_clicked();
+    void on_buttonArthur2Arthur2_clicked();
+    void on_buttonArnoldArthur2_clicked();
+    void on_buttonParamPitchPlus_clicked();
+    void on_buttonParamPitchSub_clicked();
+    void on_buttonParamDistancePlus_clicked();
+    void on_buttonParamDistanceSub_clicked();
+    void on_buttonParamEmailReporting_clicked();
+    void on_buttonFocusAuto_clicked();
+    void on_buttonFactory_clicked();
+    void on_buttonFactory_2_clicked();
+
+private:
+    void labelTimeoutSettingShow();
+    // A time chooser at chooserPos; a choice sets the working minutes, the
+    // label and the setting.
+    void chooseIdleTime(QPoint chooserPos, int& minutes, QLabel* label, QString CamCfg::*setting);
+    void pageTimeZoneInit();
+    void pageCountryInit();
+    void showRegionMarks(int region);
+    void chooseRegion(int region);
+    void chooseCriterion(int criterion);
+    void changePitchOffset(int delta);
+    void changeDistanceOffset(int delta);
+
+    // --- Wi-Fi page (wifipage.cpp) --------------------------------------------
+private slots:
+    void on_tableViewWireless_clicked(const QModelIndex& index);
+
+    // --- machine-ID page, test print, system update (machineidpage.cpp) ------
+private slots:
+    void on_buttonMachineID_clicked();
+    void on_buttonMachineID_2_clicked();
+    void on_buttonPrintTestpage_clicked();
+    void on_buttonUpdate_clicked();
+    void on_buttonUpdate_2_clicked();
+    void on_buttonChinese_clicked();
+
+private:
+    void pageMachineIDShow();
+    void labelMachineIDShow();
 
 private:
     // Members in the order the frame declares them.

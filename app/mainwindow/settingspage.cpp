@@ -1,8 +1,18 @@
 // The settings pages: the referral criterion shown in the status bar.
 
+#include <QIcon>
+#include <QLabel>
 #include <QPixmap>
+#include <QPoint>
+#include <QPushButton>
 
+#include "core/camcfg.h"
 #include "core/gdata.h"
+#include "core/referralrules.h"
+#include "dialogs/msgbutton.h"
+#include "dialogs/msgdialog.h"
+#include "dialogs/timedlg.h"
+#include "dialogs/zonedlg.h"
 #include "mainwindow/maindialog.h"
 #include "mainwindow/settingstexts.h"
 #include "ui_maindialog.h"
@@ -15,4 +25,333 @@ void MainDialog::labelReferralInit()
         return;
     ui->labelReferral->setText(QString::fromLatin1(look->caption));
     ui->labelReferralIndex->setPixmap(QPixmap(QString::fromLatin1(look->indexPixmap)));
+}
+
+// --- time zone, idle times, region, criterion, calibration, switches -------
+
+namespace {
+
+constexpr int kNoMenuReferral = 3;
+constexpr int kNoMenuTimeZone = 5;
+constexpr int kNoMenuSleepTime = 6;
+constexpr int kNoMenuCountry = 8;
+
+const QPoint kClockScreenChooserPos(175, 344);
+const QPoint kClockShutdownChooserPos(175, 419);
+const QPoint kZoneChooserPos(20, 10);
+
+const char* const kCheckOn = ":/pic/checkon.jpg";
+const char* const kCheckOff = ":/pic/checkoff.jpg";
+const char* const kEmailPrompt = "Please Input Email";
+const char* const kAutoOn = "AUTO  ON";
+const char* const kAutoOff = "AUTO OFF";
+
+QIcon checkIcon(bool on)
+{
+    return QIcon(QString::fromLatin1(on ? kCheckOn : kCheckOff));
+}
+
+// Every change is saved at once: the member is set, the line rebuilt and
+// written.
+void saveSettings(CamCfg* cfg)
+{
+    cfg->dogenCurrentCFG();
+    cfg->saveCFG2File();
+}
+
+} // namespace
+
+void MainDialog::on_buttonSleepTime_clicked()
+{
+    labelTimeoutSettingShow();
+    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuSleepTime);
+}
+
+void MainDialog::on_buttonSleepTime_2_clicked()
+{
+    on_buttonSleepTime_clicked();
+}
+
+void MainDialog::labelTimeoutSettingShow()
+{
+    ui->labelClockScreenValue->setText(settingstexts::timeoutText(g_pData->m_nScreenOffMinutes));
+    ui->labelClockShutdownValue->setText(settingstexts::timeoutText(g_pData->m_nShutdownMinutes));
+}
+
+void MainDialog::chooseIdleTime(QPoint chooserPos, int& minutes, QLabel* label,
+                                QString CamCfg::*setting)
+{
+    TimeDlg chooser;
+    chooser.move(chooserPos);
+    chooser.exec();
+    if (chooser.strTimeText.isEmpty()) {
+        return;
+    }
+    minutes = chooser.nMinutes;
+    label->setText(chooser.strTimeText);
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->*setting = QString::number(chooser.nMinutes);
+    saveSettings(cfg);
+}
+
+void MainDialog::on_buttonClockScreen_clicked()
+{
+    chooseIdleTime(kClockScreenChooserPos, g_pData->m_nScreenOffMinutes, ui->labelClockScreenValue,
+                   &CamCfg::clockScreen);
+}
+
+void MainDialog::on_buttonClockShutdown_clicked()
+{
+    chooseIdleTime(kClockShutdownChooserPos, g_pData->m_nShutdownMinutes,
+                   ui->labelClockShutdownValue, &CamCfg::clockShutdown);
+}
+
+void MainDialog::on_buttonZone_clicked()
+{
+    pageTimeZoneInit();
+    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuTimeZone);
+}
+
+void MainDialog::on_buttonZone_2_clicked()
+{
+    on_buttonZone_clicked();
+}
+
+void MainDialog::pageTimeZoneInit()
+{
+    ui->labelTimeZoneZoneValue->setText(settingstexts::zoneCaption(g_pData->m_strTimeZone));
+}
+
+void MainDialog::on_buttonTimeZone_clicked()
+{
+    ZoneDlg chooser;
+    chooser.move(kZoneChooserPos);
+    chooser.exec();
+    if (chooser.strZone.isEmpty()) {
+        return;
+    }
+    g_pData->m_strTimeZone = chooser.strZone;
+    pageTimeZoneInit();
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->timeZone = g_pData->m_strTimeZone;
+    saveSettings(cfg);
+}
+
+void MainDialog::on_buttonCountry_clicked()
+{
+    pageCountryInit();
+    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuCountry);
+}
+
+void MainDialog::on_buttonCountry_2_clicked()
+{
+    on_buttonCountry_clicked();
+}
+
+void MainDialog::showRegionMarks(int region)
+{
+    // Region 3 and any value above it mark the Philippines.
+    const int marked = region >= 0 && region <= 2 ? region : 3;
+    QPushButton* const buttons[] = {ui->buttonSelectUS, ui->buttonSelectIndia,
+                                    ui->buttonSelectChina, ui->buttonSelectPhilippines};
+    for (int i = 0; i < 4; ++i) {
+        buttons[i]->setIcon(checkIcon(i == marked));
+    }
+}
+
+void MainDialog::pageCountryInit()
+{
+    showRegionMarks(g_pData->m_nRegion);
+}
+
+void MainDialog::chooseRegion(int region)
+{
+    if (g_pData->m_nRegion == region) {
+        return;
+    }
+    g_pData->m_nRegion = region;
+    showRegionMarks(region);
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->region = QString::number(region);
+    saveSettings(cfg);
+}
+
+void MainDialog::on_buttonSelectUS_clicked()
+{
+    chooseRegion(0);
+}
+void MainDialog::on_buttonSelectIndia_clicked()
+{
+    chooseRegion(1);
+}
+void MainDialog::on_buttonSelectChina_clicked()
+{
+    chooseRegion(2);
+}
+void MainDialog::on_buttonSelectPhilippines_clicked()
+{
+    chooseRegion(3);
+}
+void MainDialog::on_buttonSelectUS2_clicked()
+{
+    chooseRegion(0);
+}
+void MainDialog::on_buttonSelectIndia2_clicked()
+{
+    chooseRegion(1);
+}
+void MainDialog::on_buttonSelectChina2_clicked()
+{
+    chooseRegion(2);
+}
+void MainDialog::on_buttonSelectPhilippines2_clicked()
+{
+    chooseRegion(3);
+}
+
+void MainDialog::on_buttonReferral_clicked()
+{
+    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuReferral);
+    ui->stackedWidgetReferral->setCurrentIndex(
+        settingstexts::referralPageOf(g_pData->m_nReferralCriterion));
+}
+
+void MainDialog::on_buttonReferral_2_clicked()
+{
+    on_buttonReferral_clicked();
+}
+
+void MainDialog::chooseCriterion(int criterion)
+{
+    ui->stackedWidgetReferral->setCurrentIndex(settingstexts::referralPageOf(criterion));
+    g_pData->m_nReferralCriterion = criterion;
+    labelReferralInit();
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->criteria = QString::number(criterion);
+    saveSettings(cfg);
+}
+
+void MainDialog::on_buttonMattaArnold_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Arnold));
+}
+void MainDialog::on_buttonArthur2Arnold_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Arnold));
+}
+void MainDialog::on_buttonArnoldArnold_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Arnold));
+}
+void MainDialog::on_buttonMattaMatta_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Matta));
+}
+void MainDialog::on_buttonArthur2Matta_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Matta));
+}
+void MainDialog::on_buttonArnoldMatta_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Matta));
+}
+void MainDialog::on_buttonMattaArthur2_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Arthur2));
+}
+void MainDialog::on_buttonArthur2Arthur2_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Arthur2));
+}
+void MainDialog::on_buttonArnoldArthur2_clicked()
+{
+    chooseCriterion(static_cast<int>(ReferralCriterion::Arthur2));
+}
+
+void MainDialog::changePitchOffset(int delta)
+{
+    g_pData->m_nPitchOffset += delta;
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->paramPitch = QString::number(g_pData->m_nPitchOffset.load());
+    saveSettings(cfg);
+    g_pData->backupSensorCalibrationData();
+    ui->valueParamPitch->setText(cfg->paramPitch);
+}
+
+void MainDialog::changeDistanceOffset(int delta)
+{
+    g_pData->m_nDistanceOffset += delta;
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->paramDistance = QString::number(g_pData->m_nDistanceOffset.load());
+    saveSettings(cfg);
+    g_pData->backupSensorCalibrationData();
+    ui->valueParamDistance->setText(cfg->paramDistance);
+}
+
+void MainDialog::on_buttonParamPitchPlus_clicked()
+{
+    changePitchOffset(1);
+}
+void MainDialog::on_buttonParamPitchSub_clicked()
+{
+    changePitchOffset(-1);
+}
+void MainDialog::on_buttonParamDistancePlus_clicked()
+{
+    changeDistanceOffset(1);
+}
+void MainDialog::on_buttonParamDistanceSub_clicked()
+{
+    changeDistanceOffset(-1);
+}
+
+void MainDialog::on_buttonParamEmailReporting_clicked()
+{
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    const bool on = cfg->emailReporting == QLatin1String("0");
+    cfg->emailReporting = QLatin1String(on ? "1" : "0");
+    ui->buttonParamEmailReporting->setIcon(checkIcon(on));
+    saveSettings(cfg);
+}
+
+void MainDialog::on_buttonFocusAuto_clicked()
+{
+    const bool on = !g_pData->m_bAutoStart;
+    g_pData->m_bAutoStart = on;
+    g_pData->m_nAutoStartCount = 0;
+    ui->buttonFocusAuto->setText(QString::fromLatin1(on ? kAutoOn : kAutoOff));
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->autoStart = QLatin1String(on ? "1" : "0");
+    saveSettings(cfg);
+}
+
+void MainDialog::on_buttonFactory_clicked()
+{
+    MsgDialog confirm;
+    confirm.Init(QStringLiteral("Restore"), QString(), QStringLiteral("Yes"), QString(),
+                 QStringLiteral("No"));
+    confirm.exec();
+    if (confirm.nButtonIndex != static_cast<int>(MsgButton::Left)) {
+        return;
+    }
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->resetDefaultCFG();
+    saveSettings(cfg);
+    // The working values take the defaults; the calibration file applies
+    // again, so the offsets survive a restore.
+    g_pData->InitConfigParameter();
+    labelReferralInit();
+    // The parameter page and the camera page's switch show what is now in
+    // force, not what they showed before.
+    ui->labelParamEmailAddressValue->setText(
+        cfg->email.isEmpty() ? QString::fromLatin1(kEmailPrompt) : cfg->email);
+    ui->buttonParamEmailReporting->setIcon(checkIcon(cfg->emailReporting == QLatin1String("1")));
+    ui->valueParamPitch->setText(cfg->paramPitch);
+    ui->valueParamDistance->setText(cfg->paramDistance);
+    ui->buttonFocusAuto->setText(QString::fromLatin1(g_pData->m_bAutoStart ? kAutoOn : kAutoOff));
+}
+
+void MainDialog::on_buttonFactory_2_clicked()
+{
+    on_buttonFactory_clicked();
 }

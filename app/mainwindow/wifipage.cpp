@@ -1,12 +1,19 @@
 // The Wi-Fi page: the table of networks that DeviceThread's scans fill.
 
+#include <QDebug>
 #include <QHeaderView>
 #include <QIcon>
+#include <QModelIndex>
 #include <QStandardItemModel>
 #include <QStringList>
 
 #include "core/gdata.h"
+#include "dialogs/msgbutton.h"
+#include "dialogs/msgdialog.h"
+#include "dialogs/versiondlg.h"
+#include "dialogs/wifipwddlg.h"
 #include "mainwindow/maindialog.h"
+#include "services/firmwareupdate.h"
 #include "ui_maindialog.h"
 
 QString historyListSheetFor(const QString& objectName);
@@ -108,4 +115,83 @@ void MainDialog::device_thread_slot(QString)
 {
     if (ui->stackedWidgetBase->currentIndex() == kBasePageWifi)
         tableViewWIFIShow();
+}
+
+// --- row click: join, switch, delete, and the service dialog's entrance ----
+
+namespace {
+
+constexpr int kColumnSsid = 1;
+constexpr int kColumnSecured = 6;
+constexpr int kColumnSaved = 7;
+
+} // namespace
+
+void MainDialog::on_tableViewWireless_clicked(const QModelIndex& index)
+{
+    const int row = index.row();
+    const QString secured = modelWireless->index(row, kColumnSecured).data().toString();
+    const QString saved = modelWireless->index(row, kColumnSaved).data().toString();
+    const QString ssid = modelWireless->index(row, kColumnSsid).data().toString();
+    qDebug("ontableViewWirelessClicked %d %s %s %s", row, qPrintable(ssid), qPrintable(secured),
+           qPrintable(saved));
+
+    if (saved != QLatin1String("0")) {
+        MsgDialog box;
+        box.Init(QStringLiteral("Connect to Network"), ssid, QStringLiteral("Cancel"),
+                 QStringLiteral("Delete"), QStringLiteral("Connect"));
+        box.exec();
+        if (box.nButtonIndex == static_cast<int>(MsgButton::Right)) {
+            if (g_pData->switchWIFI(ssid)) {
+                g_pData->m_bWifiRefresh = true;
+            } else {
+                showTitle(QStringLiteral("Connect Failed!"));
+            }
+        } else if (box.nButtonIndex == static_cast<int>(MsgButton::Middle)) {
+            if (g_pData->deleteWIFI(ssid)) {
+                g_pData->m_bWifiRefresh = true;
+            } else {
+                showTitle(QStringLiteral("Delete Failed!"));
+            }
+        }
+        return;
+    }
+
+    if (secured == QLatin1String("0")) {
+        MsgDialog box;
+        box.Init(QStringLiteral("Connect to the unsafe network?"), ssid, QStringLiteral("Cancel"),
+                 QString(), QStringLiteral("Connect"));
+        box.exec();
+        if (box.nButtonIndex != static_cast<int>(MsgButton::Right)) {
+            return;
+        }
+        if (g_pData->addWIFI(ssid, QString())) {
+            g_pData->m_bWifiRefresh = true;
+        } else {
+            showTitle(QStringLiteral("Connect Failed!"));
+        }
+        return;
+    }
+
+    WifiPwdDlg passphrase;
+    passphrase.exec();
+    if (!passphrase.bAccepted) {
+        return;
+    }
+    const QString typed = passphrase.strPassword;
+    // The service code (deploy.ini) opens the version dialog instead of a
+    // join; an unset code matches nothing, an empty passphrase included.
+    if (versiondlg::isServiceCode(typed)) {
+        if (static_cast<int>(g_pData->versionListGet()) > 0) {
+            versiondlg service;
+            service.exec();
+            return;
+        }
+        showTitle(QStringLiteral("Version List File Download Failed!"));
+    }
+    if (g_pData->addWIFI(ssid, typed)) {
+        g_pData->m_bWifiRefresh = true;
+    } else {
+        showTitle(QStringLiteral("Wrong Password!"));
+    }
 }
