@@ -233,6 +233,10 @@ public:
     bool m_bH264KeyFrame = false;
     cedarxutil* m_pCedarxUtil = nullptr;
     AviOutput* m_pAviFile = nullptr;
+    // Counts the openings of the recording file. A pass whose file the main
+    // window replaced (it started a recording during the pass) leaves the
+    // new file to a pass of its own.
+    std::atomic<int> m_nAviFileGeneration{0};
     // What went wrong with the recording in /tmp/pupil_video.avi: frames the
     // camera or the encoder lost while recording, a write that failed, a pass
     // that wrote no frame. Reset when the file is opened; a recording with

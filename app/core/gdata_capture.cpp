@@ -157,6 +157,7 @@ int GData::AVIFileOpen()
         return 0;
     }
     AVI_set_video(m_pAviFile, kAviWidth, kAviHeight, kAviFramesPerSecond, "H264");
+    ++m_nAviFileGeneration;
     return 1;
 }
 

@@ -14,6 +14,7 @@ namespace {
 constexpr int kIdlePollMs = 100;
 constexpr int kEmptyQueuePollMs = 10;
 constexpr int kSettleMs = 500;
+constexpr int kHandOverMs = 100;
 constexpr int kFramesPerLedLoop = 18;
 constexpr time_t kWindowSeconds = 5;
 const char* const kLedLoopParam = "/sys/module/vfe_v4l2/parameters/led_loop";
@@ -21,6 +22,20 @@ const char* const kLedValParam = "/sys/module/vfe_v4l2/parameters/led_val";
 const char* const kLedVal = "2";
 
 } // namespace
+
+// The main window opened a new file and started its own recording while
+// this pass ran: that file is not this pass's to close. The encoder stops,
+// the frames of its stream are dropped, and the next pass records the new
+// file whole, from a key frame, and reports it.
+void VideoThread::handOver(cedarxutil* encoder)
+{
+    qDebug("recording file replaced during a pass: it gets a pass of its own");
+    if (encoder != nullptr) {
+        encoder->CloseCedarX();
+    }
+    sleepMs(kHandOverMs); // a frame encoded just before the close is queued by now
+    g_pData->H264Emptyqueue();
+}
 
 bool VideoThread::sleepMs(int ms)
 {
@@ -66,6 +81,7 @@ void VideoThread::recordingPass(bool startupPass)
 {
     GData* d = g_pData;
     const time_t t0 = time(nullptr);
+    const int generation = d->m_nAviFileGeneration;
     cedarxutil* encoder = d->m_pCedarxUtil; // exists only with an open camera
     if (encoder != nullptr) {
         encoder->StartH264CedarX();
@@ -75,9 +91,14 @@ void VideoThread::recordingPass(bool startupPass)
     d->m_nRecordStartTime = static_cast<int>(time(nullptr));
 
     int written = 0;
+    bool replaced = false;
     if (d->m_nLedLoop > 0) {
-        for (int i = 0; i < kFramesPerLedLoop * d->m_nLedLoop; ++i) {
+        for (int i = 0; i < kFramesPerLedLoop * d->m_nLedLoop && !replaced; ++i) {
             while (time(nullptr) - t0 <= kWindowSeconds && !isInterruptionRequested()) {
+                if (d->m_nAviFileGeneration != generation) {
+                    replaced = true;
+                    break;
+                }
                 if (d->H264Dequeue() != 0) {
                     d->AVIFileWrite();
                     ++written;
@@ -86,6 +107,11 @@ void VideoThread::recordingPass(bool startupPass)
                 msleep(kEmptyQueuePollMs);
             }
         }
+    }
+
+    if (replaced) {
+        handOver(encoder);
+        return;
     }
 
     // A file that lost a write, or holds no frame, is no recording to send.

@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+class cedarxutil;
+
 class VideoThread : public QThread {
     Q_OBJECT
 
@@ -24,6 +26,7 @@ protected:
 
 private:
     void recordingPass(bool startupPass);
+    void handOver(cedarxutil* encoder);
     // Sleeps in short steps; false when the thread was asked to stop.
     bool sleepMs(int ms);
 };
