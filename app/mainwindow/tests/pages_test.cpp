@@ -39,6 +39,7 @@
 #include "dialogs/keypadkeys.h"
 #include "screeningrig.h"
 #include "services/common.h"
+#include "tabletouch.h"
 
 // Readable QString values in failure messages.
 QT_BEGIN_NAMESPACE
@@ -79,16 +80,6 @@ void writeBoardFile(const QString& devicePath, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A press and release at a point of a widget, through its window.
-void tapAt(QWidget* w, QPoint local)
-{
-    QWindow* win = w->window()->windowHandle();
-    const QPoint inWindow = w->mapTo(w->window(), local);
-    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, inWindow);
-    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, inWindow);
-    QApplication::processEvents();
-}
-
 QTableView* table(const char* name)
 {
     return rig::widget<QTableView>(name);
@@ -96,10 +87,8 @@ QTableView* table(const char* name)
 
 void tapCell(const char* view, int row, int column)
 {
-    QTableView* t = table(view);
-    const QRect cell = t->visualRect(t->model()->index(row, column));
-    ASSERT_TRUE(cell.isValid()) << view << " row " << row << " column " << column;
-    tapAt(t->viewport(), cell.center());
+    ASSERT_TRUE(tabletouch::tapCell(table(view), row, column))
+        << view << " row " << row << " column " << column;
 }
 
 QString cell(const char* view, int row, int column)
@@ -208,16 +197,6 @@ void expectBox(QString* seen, const char* button = "buttonMiddle1")
         rig::pressMsgButton(box, button);
         return true;
     });
-}
-
-QWidget* visibleTopLevel(const char* className)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->inherits(className)) {
-            return w;
-        }
-    }
-    return nullptr;
 }
 
 // Runs `step` once on the next visible KeypadDlg, apart from the rig's
@@ -1130,7 +1109,7 @@ TEST(WifiPage, ServiceCodeLeadsThroughTheVersionDialogToARestart)
         // The simulated board only records the restart: the service dialog
         // stays until it is cancelled.
         QTimer::singleShot(0, [] {
-            if (QWidget* dlg = visibleTopLevel("versiondlg")) {
+            if (QWidget* dlg = tabletouch::visibleTopLevel("versiondlg")) {
                 rig::tap(dlg->findChild<QWidget*>(QStringLiteral("buttonCancel")));
             }
         });
