@@ -68,18 +68,11 @@ bool parseResultRecord(const QString& rawLine, ResultRecord& out)
     if (bar < 0) {
         return false;
     }
-    const QString key = line.left(bar);
-    const int commaBirthday = key.lastIndexOf(kItemSeparator);
-    const int commaSex =
-        commaBirthday > 0 ? key.lastIndexOf(kItemSeparator, commaBirthday - 1) : -1;
-    if (commaSex < 0) {
+    ResultRecord r;
+    if (!splitPersonKey(line.left(bar), r.name, r.sex, r.birthday)) {
         return false;
     }
     const QStringList test = line.mid(bar + 1).split(kItemSeparator, Qt::KeepEmptyParts);
-    ResultRecord r;
-    r.name = key.left(commaSex);
-    r.sex = key.mid(commaSex + 1, commaBirthday - commaSex - 1);
-    r.birthday = key.mid(commaBirthday + 1);
     r.line = line;
     r.testItems = static_cast<int>(test.size());
     switch (test.size()) {
@@ -128,6 +121,20 @@ QString personKeyOfLine(const QString& line)
 {
     const int bar = line.lastIndexOf(kPartSeparator);
     return bar < 0 ? QString() : line.left(bar);
+}
+
+bool splitPersonKey(const QString& key, QString& name, QString& sex, QString& birthday)
+{
+    const int commaBirthday = key.lastIndexOf(kItemSeparator);
+    const int commaSex =
+        commaBirthday > 0 ? key.lastIndexOf(kItemSeparator, commaBirthday - 1) : -1;
+    if (commaSex < 0) {
+        return false;
+    }
+    name = key.left(commaSex);
+    sex = key.mid(commaSex + 1, commaBirthday - commaSex - 1);
+    birthday = key.mid(commaBirthday + 1);
+    return true;
 }
 
 QDateTime shiftByTimeZone(const QDateTime& systemTime, const QString& timeZoneHours)

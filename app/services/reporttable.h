@@ -10,9 +10,9 @@
 QString reportTableOpening();
 // "</table>".
 QString reportTableClosing();
-// The row of one history record ("name,sex,birthday|test items"), or "" when
-// the record gives none (person part not three items, or test items other
-// than 6, 8 or 9).
+// The row of one history line ("name,sex,birthday|test items"), read through
+// the history's one reader (split from the right, so a name may hold "," or
+// "|"), or "" when the line is not a record.
 QString reportTableRow(const QString& record);
 // The row of one record read through parseResultRecord, from its twelve
 // columns (ResultRecord::columns(), "N/A" for what the record lacks); the
@@ -28,8 +28,8 @@ struct VideoReportKey {
     QString fileStem;   // file name of the attachment copy without ".avi"
 };
 
-// The latest record parses when it splits at "|" into exactly two parts and
-// its person part into at least three items. The file stem holds only
+// The latest record parses when its person key (before its last "|") has
+// at least three items, read from the right as the history reads it. The file stem holds only
 // letters, digits, "_" and "-", so the copy's path cannot leave its
 // directory; the subject key holds no line break.
 VideoReportKey videoReportKey(const QString& record);

@@ -154,6 +154,10 @@ TEST(ReportTableFormat, RowsByItemCountEscapedCells)
     const QString evil = reportTableRow("<script>x</script>,\"&,b|t,1,2,3,4,5,6,7,<b>");
     EXPECT_TRUE(evil.startsWith("<tr><td>&lt;script&gt;x&lt;/script&gt;</td><td>&quot;&amp;</td>"));
     EXPECT_TRUE(evil.endsWith("<td>&lt;b&gt;</td></tr>"));
+    // A name holding "," or "|" keeps its row whole: the line is read from the right.
+    EXPECT_EQ(reportTableRow("Lee, Ann|Jo,Female,2016-05-04|t,1,2,3,4,5,6,7,Refer"),
+              "<tr><td>Lee, Ann|Jo</td><td>Female</td><td>2016-05-04</td><td>t</td><td>1</td>"
+              "<td>2</td><td>3</td><td>4</td><td>5</td><td>6</td><td>7</td><td>Refer</td></tr>");
     const QString table = reportTable({"a,b,c|t,1,2,3,4,5,6,7,8", "bad"});
     EXPECT_TRUE(table.startsWith("<table border=\"1\"><tr><td>Name</td>"));
     EXPECT_EQ(table.count("<tr>"), 2);
@@ -166,6 +170,12 @@ TEST(ReportTableFormat, VideoReportKeyStaysInItsDirectory)
     ASSERT_TRUE(k.parsed);
     EXPECT_EQ(k.subjectKey, "TestKid/Female/2016-05-04");
     EXPECT_EQ(k.fileStem, "TestKid_Female_2016-05-04_202401021530");
+
+    const VideoReportKey comma =
+        videoReportKey("Lee, Ann|Jo,Male,2015-01-02|2024-01-02 15:30,1,2,3,4,5,6,7,Pass");
+    ASSERT_TRUE(comma.parsed);
+    EXPECT_EQ(comma.subjectKey, "LeeAnnJo/Male/2015-01-02");
+    EXPECT_EQ(comma.fileStem, "LeeAnnJo_Male_2015-01-02_202401021530");
 
     const VideoReportKey bad =
         videoReportKey("../../etc/x,../../root,a/b\r\nBcc: e|../../../x\t,1,2,3,4,5,6");
