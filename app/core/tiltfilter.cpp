@@ -7,8 +7,8 @@ namespace {
 // One unit below the nearest single-precision value of pi, as the filter
 // was tuned with.
 constexpr float kPi = 3.1415925f;
-constexpr float kProcessNoise = 0.0025f;
-constexpr float kMinInterval = 0.001f; // seconds, for a zero interval
+constexpr double kProcessNoise = 0.0025; // added in double precision
+constexpr float kMinInterval = 0.001f;   // seconds, for a zero interval
 
 } // namespace
 
@@ -61,7 +61,7 @@ float TiltFilter::update(int16_t accX, int16_t accY, int16_t accZ, int16_t gyroX
     }
     const float measurementNoise = squares / (kVarianceWindow - 1);
 
-    const float priorVariance = static_cast<float>(m_variance + static_cast<double>(kProcessNoise));
+    const float priorVariance = static_cast<float>(m_variance + kProcessNoise);
     m_gain = priorVariance / (measurementNoise + priorVariance);
     m_fused = predicted + m_gain * (angle - predicted);
     m_variance = (1 - m_gain) * priorVariance;
