@@ -95,16 +95,21 @@ TEST(WindowFaults, ARecordingThatCannotBeWrittenShowsTheErrorAndStoresNothing)
     EXPECT_EQ(rig::analysisRecords().size(), uploadsBefore);
 
     // The next recording is whole and gives its result.
-    rig::expectPopup("MsgDialog", [](QWidget* box) {
+    QString after;
+    rig::expectPopup("MsgDialog", [&after](QWidget* box) {
         if (rig::msgText(box).contains(QLatin1String("please wait"))) {
             return false;
         }
+        after = rig::msgText(box);
         rig::pressMsgButton(box, "buttonMiddle1");
         return true;
     });
-    ASSERT_TRUE(rig::waitFor(aimed));
+    // Aimed again, and the room dark again once the driver's LED loops of the
+    // cut recording have run out.
+    ASSERT_TRUE(rig::waitFor([] { return aimed() && g_pData->m_nBrightness < 20; }));
     rig::tap("buttonPhoto");
-    ASSERT_TRUE(rig::waitFor([] { return visible("labelResultPass"); }, kScreeningMs));
+    ASSERT_TRUE(rig::waitFor([] { return visible("labelResultPass"); }, kScreeningMs))
+        << "state " << static_cast<int>(state()) << ", box: " << after.toStdString();
     EXPECT_EQ(rig::analysisRecords().size(), uploadsBefore + 1);
     ASSERT_EQ(historyLines().size(), historyBefore + 1);
     EXPECT_TRUE(historyLines().last().startsWith(QStringLiteral("Ida Holm,")));
