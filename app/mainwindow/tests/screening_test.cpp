@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "core/camcfg.h"
 #include "core/capturestate.h"
 #include "core/gdata.h"
 #include "mainwindow/maindialog.h"
@@ -323,7 +324,17 @@ TEST(Screening, AimingLimitsTurnReadoutsRed)
     EXPECT_EQ(seen, QStringLiteral("Please move the cross sign \r\nto the center"));
     EXPECT_EQ(state(), CaptureState::Aiming);
     rig::removeSteering(QStringLiteral("pitch_deg"));
-    rig::removeSteering(QStringLiteral("distance_mm"));
+
+    // A bright room: the read-out turns red and the LED cannot be switched on.
+    rig::writeSteering(QStringLiteral("ambient"), "80");
+    ASSERT_TRUE(rig::waitFor(
+        [] { return visible("labelBrightnessValueRed") && visible("labelPitchValue"); }));
+    QString bright;
+    expectBox(&bright);
+    rig::tap("buttonFlash");
+    EXPECT_EQ(bright, QStringLiteral("Please lower the ambient \r\nbrightness to below 20"));
+    EXPECT_FALSE(g_pData->m_bFlashOn);
+    rig::removeSteering(QStringLiteral("ambient"));
     ASSERT_TRUE(rig::waitFor([] { return visible("labelLineC1_2"); }));
 
     rig::tap("buttonCameraReturn");
@@ -370,6 +381,24 @@ TEST(Screening, ResultThatCannotBeStoredIsShownWithSaveFileErrorAndNotMailed)
 
     ASSERT_TRUE(QDir().rmdir(history));
     ASSERT_TRUE(QFile::rename(kept, history));
+}
+
+TEST(Screening, PlaceholderAddressIsNoAddressAndKeysDoNotCloseTheWindow)
+{
+    ASSERT_TRUE(onResultPage());
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    const QString address = cfg->email;
+    cfg->email = QStringLiteral("Please Input Email");
+    QString seen;
+    expectBox(&seen);
+    rig::tap("buttonMailResult");
+    EXPECT_EQ(seen, QStringLiteral("Email Address not set!"));
+    cfg->email = address;
+
+    QTest::keyClick(rig::window()->windowHandle(), Qt::Key_Escape);
+    QTest::keyClick(rig::window()->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(rig::window()->isVisible());
+    EXPECT_TRUE(onResultPage());
 }
 
 TEST(Screening, IdleBlanksTheScreenAndTheWakingTouchDoesNothingElse)
