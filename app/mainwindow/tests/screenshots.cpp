@@ -1,5 +1,5 @@
-// Renders every page of the main window, with realistic content, into PNG
-// files: the whole screener runs on the simulated board with its stand-in
+// Renders the pages of a screening and the settings menu, with realistic
+// content, into PNG files: the whole screener runs on the simulated board with its stand-in
 // servers, as in the screening test, and the pages are reached by touch
 // where a touch leads there.
 //
@@ -44,16 +44,6 @@ void save(const char* name, QWidget* popup = nullptr)
         std::printf("%s\n", qPrintable(file));
 }
 
-void setPages(int base, int main = -1, int sub = -1, const char* subStack = nullptr)
-{
-    rig::widget<QStackedWidget>("stackedWidgetBase")->setCurrentIndex(base);
-    if (main >= 0)
-        rig::widget<QStackedWidget>("stackedWidgetMain")->setCurrentIndex(main);
-    if (sub >= 0 && subStack)
-        rig::widget<QStackedWidget>(subStack)->setCurrentIndex(sub);
-    QApplication::processEvents();
-}
-
 bool onResultPage()
 {
     return rig::pageIndex("stackedWidgetBase") == 1 && rig::pageIndex("stackedWidgetWithMenu") == 1;
@@ -82,8 +72,11 @@ int main(int argc, char** argv)
     g_outDir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_outDir);
     rig::start(argc, argv);
-    QApplication::processEvents();
+    // The splash has given way by now; show it once more for its picture.
+    // Grabbed at once, before the next tick leaves it again.
+    rig::widget<QStackedWidget>("stackedWidgetBase")->setCurrentIndex(0);
     save("01-splash");
+    rig::widget<QStackedWidget>("stackedWidgetBase")->setCurrentIndex(1);
 
     rig::waitFor([] { return rig::pageIndex("stackedWidgetBase") == 1; });
     rig::waitFor([] { return g_pData->m_bTimeSynced.load(); }, 30000);
@@ -149,27 +142,8 @@ int main(int argc, char** argv)
 
     rig::tap("buttonSetup");
     save("11-setup");
-    const struct {
-        int index;
-        const char* name;
-    } noMenu[] = {{1, "12-history"},     {2, "13-parameter"}, {3, "14-referral"},
-                  {4, "15-user-detail"}, {5, "16-time-zone"}, {6, "17-sleep-time"},
-                  {7, "18-machine-id"},  {8, "19-country"}};
-    for (const auto& page : noMenu) {
-        setPages(1, 1, page.index, "stackedWidgetNoMenu");
-        save(page.name);
-    }
-    setPages(1, 1, 3, "stackedWidgetNoMenu");
-    for (int i = 0; i < 3; ++i) {
-        rig::widget<QStackedWidget>("stackedWidgetReferral")->setCurrentIndex(i);
-        QApplication::processEvents();
-        save(i == 0 ? "20-referral-matta" : i == 1 ? "21-referral-arthur2" : "22-referral-arnold");
-    }
-    setPages(1, 1, 0, "stackedWidgetNoMenu");
-    rig::tap("buttonWIFI");
-    rig::waitFor([] { return rig::widget<QWidget>("tableViewWireless")->isVisible(); });
-    QTest::qWait(3000);
-    save("23-wifi");
+    // The history, settings, Wi-Fi and machine-ID pages, with their own
+    // content, are rendered by the pages test into docs/screenshots/pages.
 
     rig::stop();
     std::fflush(nullptr);
