@@ -247,13 +247,15 @@ TEST(Screening, ReferWithAutomaticStartFromTheResultPage)
 TEST(Screening, AbandonedRetestLeavesTheShownResultAlone)
 {
     ASSERT_TRUE(onResultPage());
-    g_pData->m_strUserName = QStringLiteral("Otto Other");
+    // A name that looks like mark-up is shown as it was typed.
+    g_pData->m_strUserName = QStringLiteral("<b>Otto</b> Other");
     g_pData->m_bMale = true;
     g_pData->m_dateBirthday = QDate(2015, 1, 2);
     ASSERT_EQ(g_pData->V4l2DeviceOpen(), 1);
     rig::widget<QStackedWidget>("stackedWidgetBase")->setCurrentIndex(3);
     static_cast<MainDialog*>(rig::window())->pageCameraInit();
-    EXPECT_EQ(text("labelNameValue"), QStringLiteral("Otto Other"));
+    EXPECT_EQ(text("labelNameValue"), QStringLiteral("<b>Otto</b> Other"));
+    EXPECT_EQ(rig::widget<QLabel>("labelNameValue")->textFormat(), Qt::PlainText);
     rig::tap("buttonCameraReturn");
     ASSERT_TRUE(onResultPage());
 
