@@ -1126,6 +1126,80 @@ TEST(WifiPage, ServiceCodeLeadsThroughTheVersionDialogToARestart)
     EXPECT_FALSE(boardText("/sim/wpa_saved").contains("Lab 5G"));
 }
 
+// --- settings taking effect on a screening -------------------------------------
+
+bool onResultPage()
+{
+    return rig::pageIndex("stackedWidgetBase") == 1 && rig::pageIndex("stackedWidgetMain") == 0 &&
+           rig::pageIndex("stackedWidgetWithMenu") == 1;
+}
+
+// A re-test of Zed (nine years old) from the history, recorded and judged.
+// Returns the history line it stored.
+QString screenZed()
+{
+    backToMenu();
+    rig::tap("buttonHistory");
+    const int row = personRow(kZed);
+    EXPECT_GE(row, 0);
+    tapCell("tableViewSearchResult", row, 0);
+    rig::tap("buttonHistoryPhoto");
+    EXPECT_EQ(rig::pageIndex("stackedWidgetBase"), 3);
+    EXPECT_TRUE(rig::waitFor([] {
+        return rig::widget<QWidget>("labelLineC1_2")->isVisibleTo(rig::window()) &&
+               rig::widget<QLabel>("labelPhoto")->pixmap().width() == 880;
+    }));
+    rig::tap("buttonPhoto");
+    EXPECT_TRUE(rig::waitFor(onResultPage, 60000));
+    return boardText(kResult).split('\n', Qt::SkipEmptyParts).last();
+}
+
+TEST(SettingsTakeEffect, CriterionChangesTheVerdictAndZoneTheStoredTime)
+{
+    writeBoardFile(kResult,
+                   (kZed + "|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass\n").toUtf8());
+    // +2.75 D in both eyes: Arnold refers a nine-year-old, Arthur2 does not.
+    rig::writeSteering("analysis_reply", "result,2.75,2.75,0.00,0.00,58.0,90,90");
+    ASSERT_EQ(g_pData->m_nReferralCriterion, 0);
+    openSetupPage();
+    // The calibration of the earlier test back to zero, so the child's tilt
+    // is in range again.
+    rig::tap("buttonParam");
+    while (g_pData->m_nPitchOffset < 0) {
+        rig::tap("buttonParamPitchPlus");
+    }
+    while (g_pData->m_nDistanceOffset > 0) {
+        rig::tap("buttonParamDistanceSub");
+    }
+    rig::tap("buttonParamReturn");
+    rig::tap("buttonZone");
+    rig::expectPopup("ZoneDlg", [](QWidget* d) {
+        rig::tap(d->findChild<QWidget*>("buttonZone17")); // UTC-05
+        return true;
+    });
+    rig::tap("buttonTimeZone");
+    ASSERT_TRUE(rig::allPopupsSeen());
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString arnold = screenZed();
+    EXPECT_TRUE(rig::widget<QWidget>("labelResultRefer")->isVisibleTo(rig::window()));
+    EXPECT_TRUE(arnold.startsWith(kZed + "|")) << qPrintable(arnold);
+    EXPECT_TRUE(arnold.endsWith(",Refer")) << qPrintable(arnold);
+    const QString stored = arnold.section('|', 1).section(',', 0, 0);
+    const QStringList expected = {now.addSecs(-5 * 3600).toString("yyyy-MM-dd hh:mm"),
+                                  now.addSecs(-5 * 3600 + 60).toString("yyyy-MM-dd hh:mm")};
+    EXPECT_TRUE(expected.contains(stored)) << qPrintable(stored);
+
+    openSetupPage();
+    rig::tap("buttonReferral");
+    rig::tap("buttonArnoldArthur2");
+    const QString arthur2 = screenZed();
+    EXPECT_TRUE(rig::widget<QWidget>("labelResultPass")->isVisibleTo(rig::window()));
+    EXPECT_TRUE(arthur2.endsWith(",Pass")) << qPrintable(arthur2);
+    rig::removeSteering("analysis_reply");
+    backToMenu();
+}
+
 // The restart check in a child process: the program's start-up on the
 // same board, then the working values it took from the files.
 int restartCheck(int argc, char** argv, const QByteArray& root)
