@@ -25,9 +25,9 @@ constexpr int kFrameRate = 30;
 constexpr int kPullTimeoutSeconds = 2;
 const char* const kDeviceText = "/dev/video";
 
-// Consecutive dequeue failures, shared by every device (only the pulling
-// thread touches it).
-int qbuf_error_count = 0;
+// Consecutive dequeue failures, shared by every device. Only the pulling
+// thread changes it; errorCount() reads it from any thread.
+std::atomic<int> qbuf_error_count{0};
 
 // Set once this process has asked for its restart: the budget is spent once
 // per process, however many failures follow before the loop ends.

@@ -15,6 +15,15 @@
 
 namespace {
 
+// A list that shares no data with the one the other thread keeps growing, so
+// that only the lock orders the two threads' use of it.
+QStringList deepCopy(const QStringList& list)
+{
+    QStringList copy = list;
+    copy.detach();
+    return copy;
+}
+
 // Records the steps it is asked for.
 class RecordingSteps : public DeviceSteps {
 public:
@@ -31,7 +40,7 @@ public:
     QStringList calls() const
     {
         const QMutexLocker guard(&m_lock);
-        return m_calls;
+        return deepCopy(m_calls);
     }
 
 private:
@@ -57,7 +66,7 @@ public:
     QStringList texts() const
     {
         const QMutexLocker guard(&m_lock);
-        return m_texts;
+        return deepCopy(m_texts);
     }
 
 private:
