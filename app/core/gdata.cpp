@@ -3,7 +3,6 @@
 #include "core/gdata.h"
 
 #include "core/camcfg.h"
-#include "services/common.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -30,7 +29,6 @@ GData::~GData()
     OSAL_QueueTerminate(&m_queueH264);
     delete[] m_pH264Buffer;
     delete m_pCamCfg;
-    delete m_pCommon;
 }
 
 void GData::InitConfigParameter()
