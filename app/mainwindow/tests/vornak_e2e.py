@@ -2,7 +2,8 @@
 """The built screener under a bare Xvfb (no window manager), driven by real X
 taps from xdotool, on a simulated board of its own with the loopback
 stand-in servers: a child is entered by touch, aimed, recorded, uploaded and
-passed, and the history line is checked.
+passed; then screened again with the automatic start and a Refer reply. The
+history lines are checked.
 
 Widget places are read from the Designer forms, so the taps follow the form.
 
@@ -186,8 +187,23 @@ def main():
             assert len(lines) == 1, lines
             assert lines[0].startswith("Leo,Female,2018-07-04|"), lines[0]
             assert lines[0].endswith(",Pass"), lines[0]
-            assert "poweroff" not in read(events)
             print("history:", lines[0])
+
+            # Again from the result page, with a Refer reply and the
+            # automatic start: the recording begins once the aim is steady.
+            with open(os.path.join(board, "sim", "analysis_reply"), "w") as f:
+                f.write("result,5.50,-0.50,3.00,-0.25,58.5,90,180")
+            tap("buttonCamera")
+            time.sleep(1)
+            tap("buttonFocusAuto")
+            wait_for(lambda: len(read(history).strip().split("\n")) == 2, 90, "the second history line")
+            time.sleep(1)
+            screen.shot("e2e-06-refer")
+            lines = read(history).strip().split("\n")
+            assert lines[1].startswith("Leo,Female,2018-07-04|"), lines[1]
+            assert lines[1].endswith(",Refer"), lines[1]
+            assert "poweroff" not in read(events)
+            print("history:", lines[1])
         finally:
             for p in reversed(procs):
                 if p.poll() is None:
