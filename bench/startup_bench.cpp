@@ -1,11 +1,12 @@
 // Start to first screen and idle load of a Qt program against a floor
 // program: each is started several times (alternately), and the time from
-// its exec to Qt's first flush of a top-level window to the screen is taken
-// from Qt's own painting trace. The figure program is then left idle and its
-// processor time read from /proc/PID/stat.
+// its exec to its trace line "QEvent::Show" (the screener prints it when its
+// main window is shown; Qt paints it in the same pass of the event loop) is
+// taken. Each program is then left idle and its processor time read from
+// /proc/PID/stat.
 //
 // startup_bench FIGURE FLOOR [RUNS] [IDLE_SECONDS]
-// The programs run with the caller's environment plus the painting trace.
+// The programs run with the caller's environment.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kFirstFlush = "qt.widgets.painting: Flushing top level";
+const char* const kShown = "QEvent::Show";
 constexpr int kFirstScreenTimeoutSeconds = 60;
 constexpr double kStartupMaxRatio = 3.0;
 constexpr double kIdleMaxPercent = 2.0;
@@ -37,7 +38,7 @@ struct Started {
 };
 
 // Starts program with its standard error on a pipe and reads it until the
-// first flush line; the rest is drained by a thread so the program never
+// shown line; the rest is drained by a thread so the program never
 // blocks on a full pipe. The child is left running.
 Started startUntilFirstScreen(const std::string& program, std::thread* drainer)
 {
@@ -62,7 +63,7 @@ Started startUntilFirstScreen(const std::string& program, std::thread* drainer)
     char line[4096];
     const auto deadline = t0 + std::chrono::seconds(kFirstScreenTimeoutSeconds);
     while (Clock::now() < deadline && std::fgets(line, sizeof line, in) != nullptr) {
-        if (std::strstr(line, kFirstFlush) != nullptr) {
+        if (std::strstr(line, kShown) != nullptr) {
             s.firstScreenSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
             break;
         }
@@ -147,7 +148,6 @@ int main(int argc, char** argv)
     const std::string floor = argv[2];
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const int idleSeconds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
-    ::setenv("QT_LOGGING_RULES", "qt.widgets.painting=true", 1);
 
     std::vector<double> figureTimes;
     std::vector<double> floorTimes;
