@@ -23,10 +23,7 @@ std::string caseName(const benchmark::BenchmarkReporter::Run& run)
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal.
-    GoalReporter()
-        : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular)
-    {
-    }
+    GoalReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
