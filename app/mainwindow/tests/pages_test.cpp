@@ -1200,6 +1200,59 @@ TEST(SettingsTakeEffect, CriterionChangesTheVerdictAndZoneTheStoredTime)
     backToMenu();
 }
 
+TEST(TypedNames, ANameWithSeparatorsIsScreenedListedAndDeletedAlone)
+{
+    // Another child whose name starts the same way, already in the file.
+    const QString other = QStringLiteral("Li, Wei|2,Female,2019-03-15,Male,2017-01-01");
+    writeBoardFile(kResult,
+                   (other + "|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass\n").toUtf8());
+    rig::writeSteering("analysis_reply", "result,0.25,0.50,-0.25,-0.25,57.0,10,170");
+    backToMenu();
+    rig::tap("buttonHome");
+    expectKeyboard(QStringLiteral("Li, Wei|2"), 32);
+    rig::tap("editName");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(rig::widget<QLineEdit>("editName")->text(), "Li, Wei|2");
+    rig::tap("buttonFemale");
+    rig::expectPopup("NumKeypadDlg", [](QWidget* keypad) {
+        rig::typeOnNumKeypad(keypad, QStringLiteral("20190315"));
+        return true;
+    });
+    rig::tap("editDate");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    rig::tap("buttonCamera");
+    ASSERT_EQ(rig::pageIndex("stackedWidgetBase"), 3);
+    ASSERT_TRUE(rig::waitFor([] {
+        return rig::widget<QWidget>("labelLineC1_2")->isVisibleTo(rig::window()) &&
+               rig::widget<QLabel>("labelPhoto")->pixmap().width() == 880;
+    }));
+    rig::tap("buttonPhoto");
+    ASSERT_TRUE(rig::waitFor(onResultPage, 60000));
+    rig::removeSteering("analysis_reply");
+    const QString typedKey = QStringLiteral("Li, Wei|2,Female,2019-03-15");
+    ASSERT_TRUE(
+        boardText(kResult).split('\n', Qt::SkipEmptyParts).last().startsWith(typedKey + "|"));
+
+    rig::tap("buttonHistory");
+    EXPECT_EQ(column("tableViewSearchResult", 1),
+              (QStringList{"Li, Wei|2", "Li, Wei|2,Female,2019-03-15"}));
+    tapCell("tableViewSearchResult", personRow(typedKey), 1);
+    EXPECT_EQ(rig::widget<QLabel>("labelUserDetailName")->text(), "Li, Wei|2");
+    EXPECT_EQ(rows("tableViewUserDetail"), 1);
+    EXPECT_EQ(cell("tableViewUserDetail", 0, 1), "0.50"); // OD sphere
+    rig::tap("buttonUserDetailReturn");
+
+    tapCell("tableViewSearchResult", personRow(typedKey), 0);
+    QString seen;
+    expectBox(&seen, "buttonLeft1");
+    rig::tap("buttonHistoryDelete");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(boardText(kResult),
+              other + "|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass\n");
+    EXPECT_EQ(column("tableViewSearchResult", 1), (QStringList{"Li, Wei|2,Female,2019-03-15"}));
+    backToMenu();
+}
+
 // The restart check in a child process: the program's start-up on the
 // same board, then the working values it took from the files.
 int restartCheck(int argc, char** argv, const QByteArray& root)
