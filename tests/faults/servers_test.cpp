@@ -55,7 +55,7 @@ struct Peer {
     QString photoResult; // what the upload keeps as the answer
 };
 
-std::function<std::unique_ptr<RawPeer>()> raw(RawPeer::Mode mode, QByteArray body = {})
+std::function<std::unique_ptr<RawPeer>()> raw(RawPeer::Mode mode, const QByteArray& body = {})
 {
     return [=] { return std::make_unique<RawPeer>(mode, body); };
 }
