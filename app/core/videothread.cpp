@@ -57,15 +57,24 @@ void VideoThread::run()
         d->FlashOff();
     }
     // Without a file the start-up pass is skipped and the state stays Idle;
-    // the thread still serves every later recording.
+    // the thread still serves every later recording. The pass is only taken
+    // while the state is still Idle: once the main window has moved on
+    // (aiming, or its own recording begun), the state is the window's, and a
+    // recording of its own must be reported, not taken for this pass.
     bool startupPass = false;
-    if (d->AVIFileOpen() != 0) {
-        d->m_nAutoStartCount = 0;
-        d->H264Emptyqueue();
-        d->m_nCaptureState = static_cast<int>(CaptureState::Recording);
-        startupPass = true;
-    } else {
-        qDebug("AVI File open failed");
+    const int idle = static_cast<int>(CaptureState::Idle);
+    if (d->m_nCaptureState == idle) {
+        if (d->AVIFileOpen() != 0) {
+            d->m_nAutoStartCount = 0;
+            int expected = idle;
+            if (d->m_nCaptureState.compare_exchange_strong(
+                    expected, static_cast<int>(CaptureState::Recording))) {
+                d->H264Emptyqueue();
+                startupPass = true;
+            }
+        } else {
+            qDebug("AVI File open failed");
+        }
     }
     while (!isInterruptionRequested()) {
         if (d->m_nCaptureState != static_cast<int>(CaptureState::Recording)) {
