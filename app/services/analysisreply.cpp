@@ -63,5 +63,5 @@ QString analysisUploadUrl(int region, const QString& host, int port, const QStri
 {
     const QString path = region == kRegionChina ? QStringLiteral("/upload_pupil_images/")
                                                 : QStringLiteral("/production/");
-    return QStringLiteral("http://%1:%2%3%4").arg(host).arg(port).arg(path, mac);
+    return QStringLiteral("http://%1:%2%3%4").arg(host, QString::number(port), path, mac);
 }

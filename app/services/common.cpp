@@ -120,8 +120,7 @@ QString common::postBody(const QString& url, const QByteArray& body, int seconds
                          const QByteArray& contentType)
 {
     saveCHK2File(QStringLiteral("httpPostRequest ++ [S] [%1] [%2] [%3] ==1==")
-                     .arg(url, redactFormSecrets(body))
-                     .arg(body.size()));
+                     .arg(url, redactFormSecrets(body), QString::number(body.size())));
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
@@ -157,7 +156,8 @@ QString common::httpPostRequestWithFile(const QString& url, int seconds,
     const QString stem = QStringLiteral("httpPostRequestWithFile");
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QNetworkRequest request{QUrl(url)};
-    saveCHK2File(QStringLiteral("%1 ++ [S] ==1== [%2] [%3]").arg(stem, url).arg(seconds));
+    saveCHK2File(
+        QStringLiteral("%1 ++ [S] ==1== [%2] [%3]").arg(stem, url, QString::number(seconds)));
 
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         QHttpPart part;
