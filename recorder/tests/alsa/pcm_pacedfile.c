@@ -28,7 +28,7 @@ typedef struct {
     size_t dataPos;
     unsigned rate;
     unsigned channels;
-    long failAfter;   /* frames after which reads fail (0: never) */
+    long failAfter; /* frames after which reads fail (0: never) */
     long delivered;
     snd_pcm_uframes_t boundary; /* where the hardware pointer wraps */
 } paced_t;
@@ -48,7 +48,8 @@ static int paced_start(snd_pcm_ioplug_t* io)
     struct itimerspec tick = {{0, kTickNs}, {0, kTickNs}};
     snd_pcm_sw_params_t* sw;
     snd_pcm_sw_params_alloca(&sw);
-    if (snd_pcm_sw_params_current(io->pcm, sw) < 0 || snd_pcm_sw_params_get_boundary(sw, &p->boundary) < 0)
+    if (snd_pcm_sw_params_current(io->pcm, sw) < 0 ||
+        snd_pcm_sw_params_get_boundary(sw, &p->boundary) < 0)
         p->boundary = io->buffer_size;
     clock_gettime(CLOCK_MONOTONIC, &p->started);
     return timerfd_settime(p->timer, 0, &tick, NULL) < 0 ? -errno : 0;
@@ -79,7 +80,8 @@ static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_chan
     if (p->failAfter > 0 && p->delivered >= p->failAfter)
         return -EIO;
     p->delivered += (long)size;
-    unsigned char* dst = (unsigned char*)areas[0].addr + (areas[0].first + areas[0].step * offset) / 8;
+    unsigned char* dst =
+        (unsigned char*)areas[0].addr + (areas[0].first + areas[0].step * offset) / 8;
     for (snd_pcm_uframes_t i = 0; i < size; ++i) {
         memcpy(dst + i * frameBytes, p->data + p->dataPos * frameBytes, frameBytes);
         p->dataPos = (p->dataPos + 1) % p->dataFrames;
