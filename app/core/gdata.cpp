@@ -3,6 +3,7 @@
 #include "core/gdata.h"
 
 #include "core/camcfg.h"
+#include "services/common.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -29,6 +30,7 @@ GData::~GData()
     OSAL_QueueTerminate(&m_queueH264);
     delete[] m_pH264Buffer;
     delete m_pCamCfg;
+    delete m_pCommon;
 }
 
 void GData::InitConfigParameter()

@@ -4,7 +4,6 @@
 #include "core/gdata.h"
 #include "core/messagehandler.h"
 #include "core/settingsdefaults.h"
-#include "services/common.h"
 
 #include "testroot.h"
 
@@ -51,12 +50,6 @@ protected:
         testroot::removeFile("/tmp/camera.txt");
         data.m_pCamCfg = new CamCfg;
         data.m_pCamCfg->appDir = "/app";
-    }
-    // GData leaves the helper that start-up made to its owner.
-    void TearDown() override
-    {
-        delete data.m_pCommon;
-        data.m_pCommon = nullptr;
     }
     // The start-up of the settings, as the program runs it.
     void loadSettings()

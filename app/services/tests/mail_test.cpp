@@ -287,6 +287,7 @@ TEST_F(Mail, GDataRoadsDeliverToTheSettingAddressAndTheReportAddress)
     EXPECT_EQ(data.smtpSendReport(), "OK");
     g_pCmdUtil = nullptr;
     delete data.m_pCommon;
+    data.m_pCommon = nullptr;
 
     ASSERT_EQ(mails().size(), 2);
     EXPECT_TRUE(envelope(mails()[0]).contains("to teacher@school.test"));
