@@ -52,6 +52,13 @@ protected:
                          << made.output.trimmed().toStdString() << ")";
         }
         haveNamespace = true;
+        // Entering a namespace needs a mount namespace of the test's own (not
+        // given inside a plain chroot, for one).
+        const Outcome entered = runTool("ip", {"-n", ns, "link", "show"});
+        if (entered.status != 0) {
+            GTEST_SKIP() << "network namespaces cannot be entered here (ip -n: "
+                         << entered.output.trimmed().toStdString() << ")";
+        }
         for (const QStringList& step :
              {QStringList{"link", "add", "wlan0", "type", "veth", "peer", "name", "wlan0peer"},
               QStringList{"link", "set", "wlan0", "up"},
