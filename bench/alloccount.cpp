@@ -3,13 +3,16 @@
 #include <atomic>
 #include <cstddef>
 
-// glibc's own entry points, which these forward to.
+// glibc's own entry points, which these forward to; their reserved names are
+// glibc's.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* p, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};

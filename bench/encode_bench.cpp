@@ -76,6 +76,7 @@ x264_t* openBareX264()
 void Encode_x264(benchmark::State& state)
 {
     double bytes = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
         const auto t0 = Clock::now();
         x264_t* x = openBareX264();
@@ -116,6 +117,7 @@ void Encode_ProductPath(benchmark::State& state)
     double syncPerRun = 0;
     double bytes = 0;
     int framesIn = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
         const double syncBefore = g_syncSeconds;
         const auto t0 = Clock::now();
@@ -176,6 +178,8 @@ bool framesAllArrived(const bench::Results& r, std::string* note)
 
 } // namespace
 
+// The linker's --wrap names are reserved identifiers by construction.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 int __real__ZN4plat9fdatasyncEi(int fd);
 // plat::fdatasync, timed.
@@ -187,6 +191,7 @@ int __wrap__ZN4plat9fdatasyncEi(int fd)
     return rc;
 }
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 int main(int argc, char** argv)
 {

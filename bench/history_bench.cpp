@@ -67,6 +67,7 @@ void History_search(benchmark::State& state)
 {
     const History& h = history(static_cast<int>(state.range(0)));
     qsizetype found = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
         const QList<history::Person> persons = history::findPersons(h.records, kSearch);
         found = persons.size();
@@ -81,6 +82,7 @@ void History_listAll(benchmark::State& state)
 {
     const History& h = history(static_cast<int>(state.range(0)));
     qsizetype found = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
         found = history::findPersons(h.records, QString()).size();
         benchmark::DoNotOptimize(found);
@@ -92,6 +94,7 @@ void History_readAndSearch(benchmark::State& state)
 {
     const History& h = history(static_cast<int>(state.range(0)));
     qsizetype found = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
         const QList<ResultRecord> records = parseResultHistory(h.text);
         found = history::findPersons(records, kSearch).size();

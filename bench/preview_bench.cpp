@@ -24,6 +24,7 @@ void Preview_RAW2IMG(benchmark::State& state)
     size_t next = 0;
     const uint64_t before = bench::allocationCount();
     int64_t frames = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
         d.m_pFrameVir = (*g_frames)[next]->vir;
         next = (next + 1) % g_frames->size();
@@ -43,6 +44,7 @@ void Preview_memcpyLuma(benchmark::State& state)
     const size_t plane = static_cast<size_t>(g_data->m_nCaptureWidth) * g_data->m_nCaptureHeight;
     std::vector<unsigned char> dst(plane);
     size_t next = 0;
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
         std::memcpy(dst.data(), (*g_frames)[next]->vir, plane);
         next = (next + 1) % g_frames->size();
