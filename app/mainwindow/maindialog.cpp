@@ -78,8 +78,9 @@ MainDialog::MainDialog(QWidget* parent) : QDialog(parent), ui(new Ui_MainDialog)
     for (QLabel* label :
          {ui->labelNameValue, ui->labelUserName, ui->labelParamEmailAddressValue,
           ui->labelUserDetailName, ui->labelSPHL, ui->labelSPHR, ui->labelCYLL, ui->labelCYLR,
-          ui->labelAxisL, ui->labelAxisR, ui->labelIPD, ui->labelVersion, ui->labelTime})
+          ui->labelAxisL, ui->labelAxisR, ui->labelIPD, ui->labelVersion, ui->labelTime}) {
         label->setTextFormat(Qt::PlainText);
+    }
 
     ui->labelVersion->setText(g_pData->m_strVersion);
 
@@ -149,8 +150,9 @@ void MainDialog::on_timer()
 void MainDialog::timerPageStart()
 {
     static int times = 0;
-    if (ui->stackedWidgetBase->currentIndex() != kBasePageStart)
+    if (ui->stackedWidgetBase->currentIndex() != kBasePageStart) {
         return;
+    }
     if (g_pCmdUtil->wireless_is_connected()) {
         ui->stackedWidgetBase->setCurrentIndex(kBasePageMain);
     } else if (times > kSplashTicks) {
@@ -163,8 +165,9 @@ void MainDialog::timerPageStart()
 
 void MainDialog::timerShutdown()
 {
-    if (!g_pData->m_bTimeSynced)
+    if (!g_pData->m_bTimeSynced) {
         return;
+    }
     const int now = nowSeconds();
     if (lastActiveTime == 0) {
         lastActiveTime = now;
@@ -188,8 +191,9 @@ void MainDialog::timerShutdown()
 void MainDialog::timerPageWifi()
 {
     static int times = 0;
-    if (ui->stackedWidgetBase->currentIndex() != kBasePageWifi)
+    if (ui->stackedWidgetBase->currentIndex() != kBasePageWifi) {
         return;
+    }
     if (times < kWifiRescanTicks) {
         ++times;
     } else {
@@ -200,8 +204,9 @@ void MainDialog::timerPageWifi()
 
 void MainDialog::noteActivity()
 {
-    if (g_pData->m_bTimeSynced)
+    if (g_pData->m_bTimeSynced) {
         lastActiveTime = nowSeconds();
+    }
 }
 
 bool MainDialog::eventFilter(QObject* obj, QEvent* event)
@@ -215,8 +220,9 @@ bool MainDialog::eventFilter(QObject* obj, QEvent* event)
             g_pData->screenOn();
             return true;
         }
-        if (openKeypadFor(obj))
+        if (openKeypadFor(obj)) {
             return true;
+        }
     }
     if (obj == this && event->type() == QEvent::Show) {
         qDebug("QEvent::Show");
@@ -228,14 +234,14 @@ bool MainDialog::eventFilter(QObject* obj, QEvent* event)
 bool MainDialog::openKeypadFor(QObject* obj)
 {
     CamCfg* cfg = g_pData->m_pCamCfg;
-    auto fullKeypad = [this](QLineEdit* edit, QObject* textObject) {
+    auto fullKeypad = [](QLineEdit* edit, QObject* textObject) {
         KeypadDlg dlg;
         dlg.move(kKeypadPos);
         dlg.pLineEdit = edit;
         dlg.pTextObject = textObject;
         dlg.exec();
     };
-    auto numKeypad = [this](QLineEdit* edit, int maxLength) {
+    auto numKeypad = [](QLineEdit* edit, int maxLength) {
         NumKeypadDlg dlg;
         dlg.move(kNumKeypadPos);
         dlg.nMaxLength = maxLength;
@@ -257,8 +263,9 @@ bool MainDialog::openKeypadFor(QObject* obj)
     }
     if (obj == ui->labelParamEmailAddressValue) {
         QLabel* label = ui->labelParamEmailAddressValue;
-        if (label->text() == QLatin1String(kEmailPrompt))
+        if (label->text() == QLatin1String(kEmailPrompt)) {
             label->clear();
+        }
         fullKeypad(nullptr, label);
         qDebug("Email Address: %s", qUtf8Printable(label->text()));
         const QString address = label->text().trimmed();
@@ -281,8 +288,9 @@ bool MainDialog::openKeypadFor(QObject* obj)
         numKeypad(ui->editDate, 10);
         g_pData->m_dateBirthday =
             QDate::fromString(ui->editDate->text(), QStringLiteral("yyyy-MM-dd"));
-        if (!g_pData->m_dateBirthday.isValid())
+        if (!g_pData->m_dateBirthday.isValid()) {
             showError(QStringLiteral("Date is not valid!"));
+        }
         return true;
     }
     if (obj == ui->editPrinterID) {
@@ -316,8 +324,9 @@ void MainDialog::keyPressEvent(QKeyEvent* event)
     // swallowed so the window never closes by a key.
     if (event->key() == Qt::Key_PowerDown) {
         noteActivity();
-        if (g_pData->m_nScreenOn == 0)
+        if (g_pData->m_nScreenOn == 0) {
             g_pData->screenOn();
+        }
     }
 }
 

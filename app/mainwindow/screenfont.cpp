@@ -23,8 +23,9 @@ void fixLogicalDpi()
 
 void installFontSubstitutions()
 {
-    for (const char* family : kFormFamilies)
+    for (const char* family : kFormFamilies) {
         QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(kDeviceFamily));
+    }
 }
 
 } // namespace screenfont

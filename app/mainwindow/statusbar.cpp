@@ -17,8 +17,9 @@ constexpr int kRefreshTicks = 5;
 void MainDialog::timerPageMain()
 {
     static int times = 0;
-    if (ui->stackedWidgetBase->currentIndex() != kBasePageMain)
+    if (ui->stackedWidgetBase->currentIndex() != kBasePageMain) {
         return;
+    }
     if (times > kRefreshTicks) {
         times = 0;
         labelWirelessShow();
@@ -37,8 +38,9 @@ void MainDialog::labelWirelessShow()
 
 void MainDialog::labelTimeShow()
 {
-    if (!g_pData->m_bTimeSynced)
+    if (!g_pData->m_bTimeSynced) {
         return;
+    }
     const QString text = g_pData->getLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     ui->labelTime->setText(text);
     ui->labelTimeZoneTimeValue->setText(text);
@@ -48,10 +50,11 @@ void MainDialog::labelBatteryShow()
 {
     const int percent = g_pData->getBatteryPercent();
     const bool usb = g_pData->getUSBPresentState() != 0;
-    if (usb)
+    if (usb) {
         g_pData->m_nBatteryLevel = statusbar::chargingLevel(g_pData->m_nBatteryLevel, percent);
-    else
+    } else {
         g_pData->m_nBatteryLevel = statusbar::dischargingLevel(percent);
+    }
     ui->labelBattery->setPixmap(QPixmap(statusbar::batteryIcon(g_pData->m_nBatteryLevel)));
 
     if (statusbar::LowBatteryWarning::update(batteryLowAlarm, percent, usb)) {

@@ -36,27 +36,33 @@ constexpr int kMaxLevel = 5;
 
 QString wifiIcon(int rssiDbm)
 {
-    if (rssiDbm == 0)
+    if (rssiDbm == 0) {
         return {};
-    for (const WifiBand& band : kWifiBands)
-        if (rssiDbm >= band.minDbm)
+    }
+    for (const WifiBand& band : kWifiBands) {
+        if (rssiDbm >= band.minDbm) {
             return QString::fromLatin1(band.icon);
+        }
+    }
     return QString::fromLatin1(kWifiWeakest);
 }
 
 int dischargingLevel(int percent)
 {
-    for (size_t i = 0; i < kLevelFloor.size(); ++i)
-        if (percent >= kLevelFloor[i])
+    for (size_t i = 0; i < kLevelFloor.size(); ++i) {
+        if (percent >= kLevelFloor[i]) {
             return kMaxLevel - static_cast<int>(i);
+        }
+    }
     return 0;
 }
 
 int chargingLevel(int shownLevel, int percent)
 {
     int level = (shownLevel + 1) % (kMaxLevel + 1);
-    if (percent >= kLevelFloor[0])
+    if (percent >= kLevelFloor[0]) {
         return kMaxLevel;
+    }
     // The band's floor: the animation climbs from it to full.
     const int floor = dischargingLevel(percent);
     return level < floor ? floor : level;
@@ -64,17 +70,20 @@ int chargingLevel(int shownLevel, int percent)
 
 QString batteryIcon(int level)
 {
-    if (level < 0 || level > kMaxLevel)
+    if (level < 0 || level > kMaxLevel) {
         level = kMaxLevel;
+    }
     return QString::fromLatin1(kBatteryIcons[static_cast<size_t>(level)]);
 }
 
 bool LowBatteryWarning::update(bool& armed, int percent, bool usbPower)
 {
-    if (usbPower)
+    if (usbPower) {
         return false;
-    if (percent > kArmAbove)
+    }
+    if (percent > kArmAbove) {
         armed = true;
+    }
     if (percent <= kWarnAtOrBelow && armed) {
         armed = false;
         return true;

@@ -62,9 +62,11 @@ QApplication* FormTest::app = nullptr;
 TEST_F(FormTest, HoldsEveryWidgetOfTheWindow)
 {
     int named = 0;
-    for (QWidget* w : dialog->findChildren<QWidget*>())
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) {
             ++named;
+        }
+    }
     EXPECT_EQ(named, 308);
     EXPECT_EQ(dialog->objectName(), QStringLiteral("MainDialog"));
     EXPECT_EQ(dialog->size(), QSize(1024, 600));
@@ -90,9 +92,10 @@ TEST_F(FormTest, PagesInIndexOrderAndStartingAtZero)
         auto* sw = find<QStackedWidget>(s.name);
         ASSERT_NE(sw, nullptr);
         ASSERT_EQ(sw->count(), static_cast<int>(s.pages.size())) << s.name;
-        for (size_t i = 0; i < s.pages.size(); ++i)
+        for (size_t i = 0; i < s.pages.size(); ++i) {
             EXPECT_EQ(sw->widget(static_cast<int>(i))->objectName(),
                       QString::fromLatin1(s.pages[i]));
+        }
         EXPECT_EQ(sw->currentIndex(), 0) << s.name;
     }
     EXPECT_EQ(ui.stackedWidgetNoMenu->geometry(), QRect(-10, -10, 1024, 540));
@@ -126,8 +129,9 @@ TEST_F(FormTest, ZeroSizeWidgetsKeepTheirTextsButCannotBeTouched)
           static_cast<QWidget*>(ui.labelMD), static_cast<QWidget*>(ui.labelSharpness),
           static_cast<QWidget*>(ui.labelSharpnessValue), static_cast<QWidget*>(ui.frameLanguage),
           static_cast<QWidget*>(ui.buttonSelectPhilippines),
-          static_cast<QWidget*>(ui.buttonSelectPhilippines2)})
+          static_cast<QWidget*>(ui.buttonSelectPhilippines2)}) {
         EXPECT_TRUE(w->width() == 0 || w->height() == 0) << qPrintable(w->objectName());
+    }
 }
 
 TEST_F(FormTest, FixedTextsFitTheirWidgetsAtTheProgramsDpi)
@@ -137,19 +141,22 @@ TEST_F(FormTest, FixedTextsFitTheirWidgetsAtTheProgramsDpi)
     int measured = 0;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
         QString text;
-        if (auto* l = qobject_cast<QLabel*>(w))
+        if (auto* l = qobject_cast<QLabel*>(w)) {
             text = l->text();
-        else if (auto* b = qobject_cast<QPushButton*>(w))
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             text = b->text();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             text = e->text();
-        if (text.isEmpty() || w->width() == 0 || w->height() == 0)
+        }
+        if (text.isEmpty() || w->width() == 0 || w->height() == 0) {
             continue;
+        }
         w->ensurePolished();
         const QFontMetrics fm(w->font());
         int width = 0;
-        for (const QString& line : text.split(QLatin1Char('\n')))
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
             width = std::max(width, fm.horizontalAdvance(line));
+        }
         EXPECT_LE(width, w->width())
             << qPrintable(w->objectName()) << " \"" << qPrintable(text) << "\"";
         ++measured;

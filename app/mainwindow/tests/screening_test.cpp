@@ -49,12 +49,15 @@ bool visible(const char* name)
 
 QString text(const char* name)
 {
-    if (auto* l = rig::widget<QLabel>(name))
+    if (auto* l = rig::widget<QLabel>(name)) {
         return l->text();
-    if (auto* e = rig::widget<QLineEdit>(name))
+    }
+    if (auto* e = rig::widget<QLineEdit>(name)) {
         return e->text();
-    if (auto* b = rig::widget<QAbstractButton>(name))
+    }
+    if (auto* b = rig::widget<QAbstractButton>(name)) {
         return b->text();
+    }
     return {};
 }
 
@@ -96,8 +99,9 @@ void expectMailOutcome(QString* seen)
 {
     rig::expectPopup("MsgDialog", [seen](QWidget* box) {
         const QString t = rig::msgText(box);
-        if (t.contains(QLatin1String("please wait")))
+        if (t.contains(QLatin1String("please wait"))) {
             return false;
+        }
         *seen = t;
         rig::pressMsgButton(box, "buttonMiddle1");
         return true;
@@ -297,8 +301,9 @@ TEST(Screening, FailedUploadReturnsToAimingAndStoresNothing)
     EXPECT_EQ(seen, QStringLiteral("Error|error,no pupils found"));
     EXPECT_TRUE(onCameraPage());
     EXPECT_EQ(state(), CaptureState::Aiming);
-    for (const char* b : {"buttonFocusAuto", "buttonFlash", "buttonPhoto", "buttonCameraReturn"})
+    for (const char* b : {"buttonFocusAuto", "buttonFlash", "buttonPhoto", "buttonCameraReturn"}) {
         EXPECT_TRUE(rig::widget<QWidget>(b)->isEnabled()) << b;
+    }
     EXPECT_EQ(historyLines().size(), historyBefore);
 }
 

@@ -72,13 +72,15 @@ StandIn* startServer(const QString& script, QStringList args)
     s->process.setStandardErrorFile(workFile(script + QStringLiteral(".err")));
     // Debian's own interpreter: the stand-ins need its packages (aiosmtpd).
     s->process.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!s->process.waitForStarted(10000))
+    if (!s->process.waitForStarted(10000)) {
         qFatal("stand-in %s did not start", qPrintable(script));
+    }
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(portFile)) {
-        if (t.elapsed() > 20000 || s->process.state() == QProcess::NotRunning)
+        if (t.elapsed() > 20000 || s->process.state() == QProcess::NotRunning) {
             qFatal("stand-in %s did not listen", qPrintable(script));
+        }
         QThread::msleep(20);
     }
     QFile f(portFile);
@@ -100,16 +102,18 @@ void makeCertificate()
                    workFile(QStringLiteral("mail.key")), QStringLiteral("-out"),
                    workFile(QStringLiteral("mail.crt"))});
     openssl.waitForFinished(60000);
-    if (openssl.exitCode() != 0)
+    if (openssl.exitCode() != 0) {
         qFatal("openssl could not make the mail server's certificate");
+    }
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qFatal("cannot write %s", qPrintable(path));
+    }
     f.write(bytes);
 }
 
@@ -161,23 +165,28 @@ void startServers()
     QDir().mkpath(QFileInfo(mailer).absolutePath());
     QFile::remove(mailer);
     QString built = QString::fromLocal8Bit(qgetenv("VORNAK_SMTPSEND"));
-    if (built.isEmpty())
+    if (built.isEmpty()) {
         built = QStringLiteral(VORNAK_SMTPSEND_DEFAULT);
-    if (!QFile::link(built, mailer))
+    }
+    if (!QFile::link(built, mailer)) {
         qFatal("cannot install the mailer");
+    }
 }
 
 void checkPopups()
 {
-    if (g_rig->popups.empty())
+    if (g_rig->popups.empty()) {
         return;
+    }
     const QString wanted = g_rig->popups.front().first;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || g_rig->handled.contains(w) || !w->inherits(qPrintable(wanted)))
+        if (!w->isVisible() || g_rig->handled.contains(w) || !w->inherits(qPrintable(wanted))) {
             continue;
+        }
         auto handler = g_rig->popups.front().second;
-        if (!handler(w))
+        if (!handler(w)) {
             return;
+        }
         g_rig->popups.pop_front();
         g_rig->handled.append(w);
         QObject::connect(w, &QObject::destroyed, [w] { g_rig->handled.removeAll(w); });
@@ -188,8 +197,9 @@ void checkPopups()
 QStringList readLines(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
         return {};
+    }
     QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines;
 }
@@ -198,12 +208,14 @@ QStringList readLines(const QString& path)
 
 void start(int& argc, char** argv)
 {
-    if (g_rig)
+    if (g_rig) {
         return;
+    }
     g_rig = new Rig;
     qputenv("VORNAK_ROOT", g_rig->root.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     screenfont::fixLogicalDpi();
     g_rig->app = new QApplication(argc, argv);
     screenfont::installFontSubstitutions();
@@ -237,15 +249,17 @@ void start(int& argc, char** argv)
                 return QFile::exists(avi) && QFileInfo(avi).size() > 0 &&
                        g_pData->m_nCaptureState == static_cast<int>(CaptureState::Idle);
             },
-            30000))
+            30000)) {
         qFatal("the video thread's start-up pass did not end");
+    }
     QTest::qWait(1200);
 }
 
 void stop()
 {
-    if (!g_rig)
+    if (!g_rig) {
         return;
+    }
     for (auto& server : g_rig->servers) {
         server->process.kill();
         server->process.waitForFinished(5000);
@@ -276,8 +290,9 @@ void removeSteering(const QString& name)
 QString readBoardText(const QString& devicePath)
 {
     QFile f(boardFile(devicePath));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
         return {};
+    }
     return QString::fromUtf8(f.readAll());
 }
 
@@ -293,8 +308,9 @@ int pageIndex(const char* stackedWidget)
 
 void tap(QWidget* w)
 {
-    if (!w)
+    if (!w) {
         qFatal("tap on a missing widget");
+    }
     QWindow* win = w->window()->windowHandle();
     const QPoint inWindow = w->mapTo(w->window(), w->rect().center());
     QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, inWindow);
@@ -312,8 +328,9 @@ bool waitFor(const std::function<bool()>& cond, int timeoutMs)
     QElapsedTimer t;
     t.start();
     while (!cond()) {
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > timeoutMs) {
             return false;
+        }
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
@@ -338,9 +355,10 @@ QString msgText(QWidget* box)
         auto* l = box->findChild<QLabel*>(QString::fromLatin1(name));
         return l && l->isVisibleTo(box) ? l->text() : QString();
     };
-    const QString titleOnly = text("labelTitleMsg");
-    if (!titleOnly.isEmpty())
+    QString titleOnly = text("labelTitleMsg");
+    if (!titleOnly.isEmpty()) {
         return titleOnly;
+    }
     return text("labelTitle") + QLatin1Char('|') + text("labelMsg");
 }
 
@@ -370,8 +388,9 @@ void typeOnKeypad(QWidget* keypad, const QString& text)
 
 void typeOnNumKeypad(QWidget* keypad, const QString& digits)
 {
-    for (QChar c : digits)
+    for (QChar c : digits) {
         tap(keypad->findChild<QWidget*>(QStringLiteral("button") + c));
+    }
     tap(keypad->findChild<QWidget*>(QStringLiteral("buttonEnter")));
 }
 

@@ -38,10 +38,11 @@ void save(const char* name, QWidget* popup = nullptr)
     }
     const QString file =
         g_outDir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
-    if (!shot.save(file))
+    if (!shot.save(file)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    else
+    } else {
         std::printf("%s\n", qPrintable(file));
+    }
 }
 
 bool onResultPage()
@@ -52,13 +53,15 @@ bool onResultPage()
 void answerBoxes()
 {
     // Any message box during the run (the report mail's) is answered.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         rig::expectPopup("MsgDialog", [](QWidget* box) {
-            if (rig::msgText(box).contains(QLatin1String("please wait")))
+            if (rig::msgText(box).contains(QLatin1String("please wait"))) {
                 return false;
+            }
             rig::pressMsgButton(box, "buttonMiddle1");
             return true;
         });
+    }
 }
 
 } // namespace
@@ -84,8 +87,9 @@ int main(int argc, char** argv)
     save("02-subject-empty");
 
     rig::expectPopup("KeypadDlg", [](QWidget* keypad) {
-        for (const char* key : {"buttonShift", "buttonL", "buttonShift", "buttonE", "buttonO"})
+        for (const char* key : {"buttonShift", "buttonL", "buttonShift", "buttonE", "buttonO"}) {
             rig::tap(keypad->findChild<QWidget*>(QString::fromLatin1(key)));
+        }
         save("03-keyboard", keypad);
         rig::typeOnKeypad(keypad, QString());
         return true;
@@ -93,8 +97,9 @@ int main(int argc, char** argv)
     rig::tap("editName");
     rig::tap("buttonMale");
     rig::expectPopup("NumKeypadDlg", [](QWidget* keypad) {
-        for (const char* key : {"button2", "button0", "button1", "button8"})
+        for (const char* key : {"button2", "button0", "button1", "button8"}) {
             rig::tap(keypad->findChild<QWidget*>(QString::fromLatin1(key)));
+        }
         save("04-birthday-keypad", keypad);
         rig::typeOnNumKeypad(keypad, QStringLiteral("0704"));
         return true;

@@ -20,8 +20,9 @@ TEST(StatusIcons, WifiBands)
                           {-61, ":/png/history/wifi3@2x.png"},
                           {-70, ":/png/history/wifi3@2x.png"},
                           {-71, ":/png/history/wifi4@2x.png"}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(wifiIcon(c.rssi), QString::fromLatin1(c.icon)) << c.rssi;
+    }
 }
 
 TEST(StatusIcons, BatteryOnBattery)
@@ -54,8 +55,9 @@ TEST(StatusIcons, LowBatteryWarnsOnceUntilRearmed)
 {
     bool armed = false;
     int shown = 0;
-    for (int p : {35, 30, 25, 20, 19, 18, 15, 19})
+    for (int p : {35, 30, 25, 20, 19, 18, 15, 19}) {
         shown += LowBatteryWarning::update(armed, p, false) ? 1 : 0;
+    }
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(armed);
     // Charging neither arms nor warns.
