@@ -69,12 +69,12 @@ int GData::initRangingSensor(int bus, uint8_t address)
     VL53L1_RdWord(dev, kVl53l1xModelIdRegister, &model);
     std::printf("VL53L1X: %X\n", model);
 
+    // Each poll is followed by the wait, the one that finds the sensor booted
+    // too: the sensor is given that time before it is set up.
     uint8_t booted = 0;
     for (int poll = 0; poll < kBootPolls && booted == 0; ++poll) {
         VL53L1X_BootState(dev, &booted);
-        if (booted == 0) {
-            VL53L1_WaitMs(dev, kBootPollMs);
-        }
+        VL53L1_WaitMs(dev, kBootPollMs);
     }
     if (booted == 0) {
         std::puts("VL53L1X did not boot");
