@@ -26,8 +26,19 @@ void sampleRow(const unsigned char* __restrict in, unsigned char* __restrict out
 PreviewMeasures renderPreview(const unsigned char* src, unsigned char* dst, unsigned int W,
                               unsigned int H, unsigned int w, unsigned int h)
 {
-    const size_t plane = static_cast<size_t>(W) * H;
-    std::memcpy(dst + plane, src, plane);
+    // The luminance is copied a few rows at a time, each preview row sampled
+    // from the frame rows just read, while they are still in the cache: the
+    // frame is read from memory once.
+    unsigned char* const copy = dst + static_cast<size_t>(W) * H;
+    unsigned int rowsCopied = 0;
+    const auto copyRowsUpTo = [&](unsigned int rows) {
+        rows = rows < H ? rows : H;
+        if (rows > rowsCopied) {
+            const size_t from = static_cast<size_t>(rowsCopied) * W;
+            std::memcpy(copy + from, src + from, static_cast<size_t>(rows - rowsCopied) * W);
+            rowsCopied = rows;
+        }
+    };
 
     // Row by row: each preview row is sampled and, while it is at hand,
     // measured. Every pixel from the second row's second on counts, against
@@ -37,8 +48,10 @@ PreviewMeasures renderPreview(const unsigned char* src, unsigned char* dst, unsi
     uint32_t brightnessSum = 0;
     uint32_t sharpnessSum = 0;
     for (unsigned int i = 0; i < h; ++i) {
+        const unsigned int row = i * step;
+        copyRowsUpTo(row + 1);
         unsigned char* out = dst + static_cast<size_t>(i) * w;
-        sampleRow(src + static_cast<size_t>(i) * step * W, out, w, step);
+        sampleRow(src + static_cast<size_t>(row) * W, out, w, step);
         if (i == 0) {
             continue;
         }
@@ -51,6 +64,8 @@ PreviewMeasures renderPreview(const unsigned char* src, unsigned char* dst, unsi
             sharpnessSum += static_cast<uint32_t>(diff * diff);
         }
     }
+    copyRowsUpTo(H);
+
     const uint64_t total = static_cast<uint64_t>(w) * h;
     if (total <= static_cast<uint64_t>(w) + 1) {
         return {0, 0};
