@@ -82,7 +82,8 @@ int GData::initRangingSensor(int bus, uint8_t address)
         return -1;
     }
     std::puts("Chip booted");
-    int status = VL53L1X_SensorInit(dev);
+    // The kit's statuses are signed codes; their sum is 0 only when all are.
+    int status = VL53L1X_SensorInit(dev); // NOLINT(bugprone-signed-char-misuse): a status
     status += VL53L1X_SetDistanceMode(dev, kShortDistanceMode);
     status += VL53L1X_SetTimingBudgetInMs(dev, kTimingBudgetMs);
     status += VL53L1X_SetInterMeasurementInMs(dev, kInterMeasurementMs);

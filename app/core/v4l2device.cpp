@@ -50,10 +50,9 @@ void requestRestart()
     if (app == nullptr) {
         return;
     }
-    // Ends the GUI's event loop from the camera thread: the call is queued
-    // to the application's own thread.
-    QMetaObject::invokeMethod(
-        app, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    // Ends the GUI's event loop from the camera thread: the call to the
+    // application's exit slot is queued to the application's own thread.
+    QMetaObject::invokeMethod(app, "exit", Qt::QueuedConnection, Q_ARG(int, 1));
 }
 
 } // namespace

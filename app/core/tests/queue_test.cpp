@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <thread>
 
 namespace {
 
+// Distinct pointers to queue: the n-th element of a table (a queue that
+// never refuses runs off its end and throws).
 void* item(intptr_t n)
 {
-    return reinterpret_cast<void*>(n);
+    static std::array<char, 128> items;
+    return &items.at(static_cast<size_t>(n));
 }
 
 class Queue {
