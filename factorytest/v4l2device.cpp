@@ -20,6 +20,16 @@ void fail(const char* message)
     std::cerr << message << std::endl;
 }
 
+// A zeroed buffer record of the capture stream's mapped buffer index.
+v4l2_buffer mappedBuffer(uint32_t index)
+{
+    v4l2_buffer buf{};
+    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buf.memory = V4L2_MEMORY_MMAP;
+    buf.index = index;
+    return buf;
+}
+
 } // namespace
 
 V4l2Device::V4l2Device(int width, int height) : m_nWidth(width), m_nHeight(height) {}
@@ -77,10 +87,7 @@ int V4l2Device::open_device()
     m_buffers.assign(req.count, V4l2BufferInfo{});
 
     for (uint32_t i = 0; i < req.count; ++i) {
-        v4l2_buffer buf{};
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = i;
+        v4l2_buffer buf = mappedBuffer(i);
         if (plat::ioctl(m_nFd, VIDIOC_QUERYBUF, &buf) < 0) {
             fail("Query buffer failed.");
             return -1;
@@ -103,12 +110,7 @@ int V4l2Device::start_capture()
     // The requested count, whatever the driver granted: a driver that grants
     // fewer buffers fails here.
     for (int32_t i = 0; i < m_nBufferCount; ++i) {
-        v4l2_buffer buf{};
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = static_cast<uint32_t>(i);
-        if (plat::ioctl(m_nFd, VIDIOC_QBUF, &buf) < 0) {
-            fail("Buffer queueing failed.");
+        if (queueBuffer(static_cast<uint32_t>(i), "Buffer queueing failed.") != 0) {
             return -1;
         }
     }
@@ -134,9 +136,7 @@ int V4l2Device::pull_frame(void** start, unsigned long* phy, int* /*unused*/, in
     }
     // After a wait without a frame the dequeue is tried anyway; on this
     // non-blocking device it fails when nothing is ready.
-    v4l2_buffer buf{};
-    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buf.memory = V4L2_MEMORY_MMAP;
+    v4l2_buffer buf = mappedBuffer(0);
     if (plat::ioctl(m_nFd, VIDIOC_DQBUF, &buf) < 0 || buf.index >= m_buffers.size()) {
         fail("Dequeue buffer failed.");
         return -1;
@@ -157,12 +157,14 @@ int V4l2Device::push_frame()
         fail("No buffer to push.");
         return -1;
     }
-    v4l2_buffer buf{};
-    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buf.memory = V4L2_MEMORY_MMAP;
-    buf.index = static_cast<uint32_t>(m_nCurIndex);
+    return queueBuffer(static_cast<uint32_t>(m_nCurIndex), "Queue buffer failed.");
+}
+
+int V4l2Device::queueBuffer(uint32_t index, const char* failure)
+{
+    v4l2_buffer buf = mappedBuffer(index);
     if (plat::ioctl(m_nFd, VIDIOC_QBUF, &buf) < 0) {
-        fail("Queue buffer failed.");
+        fail(failure);
         return -1;
     }
     return 0;

@@ -36,6 +36,8 @@ public:
     int get_exposure();
 
 private:
+    // Hands buffer index back to the driver; on failure writes the message.
+    int queueBuffer(uint32_t index, const char* failure);
     int setControl(uint32_t id, int value, const char* failure);
     int getControl(uint32_t id, const char* failure);
 

@@ -1,6 +1,10 @@
 #include "wifiservice/boundedrun.h"
 
+#include "wifiservice/wifitext.h"
+
 #include "platform/programs.h"
+
+#include <QDebug>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -115,4 +119,25 @@ BoundedOutput runBounded(const QByteArray& program, const QList<QByteArray>& arg
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return result;
+}
+
+QString runWrapped(const char* stem, const QByteArray& command, const QList<QByteArray>& extra,
+                   std::size_t limit, const char* successTrace)
+{
+    QList<QByteArray> words = wifitext::splitAtBlanks(command);
+    const QByteArray program = words.takeFirst();
+    words.append(extra);
+    const BoundedOutput out = runBounded(program, words, limit);
+    if (!out.started) {
+        qDebug("%s popen error!\n", stem);
+        return {};
+    }
+    if (out.output.isEmpty()) {
+        qDebug("%s read error! \n", stem);
+        return {};
+    }
+    if (successTrace != nullptr) {
+        qDebug(successTrace, out.output.constData());
+    }
+    return QString::fromLatin1(out.output);
 }

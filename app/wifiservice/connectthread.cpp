@@ -82,26 +82,49 @@ void connectthread::discard(int id, const char* why) const
            why, id, latin(removed).constData(), latin(saved).constData());
 }
 
-void connectthread::addSecured()
+// The traces of the steps that the two joins share.
+struct connectthread::AddTraces {
+    const char* found;
+    const char* notFound;
+    const char* added;   // %d id, %s answer
+    const char* ssidSet; // %s answer
+};
+
+int connectthread::addEntry(const AddTraces& traces, QString* ssidAnswer) const
 {
     wirelessutil* w = m_pOwner->m_pWireless;
     if (findSsid() != -1) {
-        qDebug("connectthread ++ A iSSIDIndex != -1");
-        return;
+        qDebug("%s", traces.found);
+        return -1;
     }
-    qDebug("connectthread ++ A iSSIDIndex == -1");
+    qDebug("%s", traces.notFound);
     const QString added = w->wireless_addnetwork();
     bool isNumber = false;
     const int id = added.trimmed().toInt(&isNumber);
-    qDebug("connectthread ++ A iSSIDIndex == -1 wireless_addnetwork %d, [%s]", id,
-           latin(added).constData());
+    qDebug(traces.added, id, latin(added).constData());
     if (!isNumber) {
         // No entry was made: touching network 0 would change another one.
+        return -1;
+    }
+    *ssidAnswer = wifitext::withoutLineEnds(w->wireless_setssid(id, m_strSsid));
+    qDebug(traces.ssidSet, latin(*ssidAnswer).constData());
+    return id;
+}
+
+void connectthread::addSecured()
+{
+    static const AddTraces kTraces = {
+        "connectthread ++ A iSSIDIndex != -1",
+        "connectthread ++ A iSSIDIndex == -1",
+        "connectthread ++ A iSSIDIndex == -1 wireless_addnetwork %d, [%s]",
+        "connectthread ++ A iSSIDIndex == -1 wireless_setssid [%s]",
+    };
+    wirelessutil* w = m_pOwner->m_pWireless;
+    QString ssidAnswer;
+    const int id = addEntry(kTraces, &ssidAnswer);
+    if (id < 0) {
         return;
     }
-    const QString ssidAnswer = wifitext::withoutLineEnds(w->wireless_setssid(id, m_strSsid));
-    qDebug("connectthread ++ A iSSIDIndex == -1 wireless_setssid [%s]",
-           latin(ssidAnswer).constData());
     const QString pskAnswer = wifitext::withoutLineEnds(w->wireless_setpsk(id, m_strPsk));
     qDebug("connectthread ++ A iSSIDIndex == -1 wireless_setpsk [%s]",
            latin(pskAnswer).constData());
@@ -138,23 +161,18 @@ void connectthread::addSecured()
 
 void connectthread::addOpen()
 {
+    static const AddTraces kTraces = {
+        "connectthread ++ O iSSIDIndex != -1",
+        "connectthread ++ O iSSIDIndex == -1",
+        "connectthread ++ O iSSIDIndex == -1 wireless_addnetwork %d, %s",
+        "connectthread ++ O iSSIDIndex == -1 wireless_setssid %s",
+    };
     wirelessutil* w = m_pOwner->m_pWireless;
-    if (findSsid() != -1) {
-        qDebug("connectthread ++ O iSSIDIndex != -1");
+    QString ssidAnswer;
+    const int id = addEntry(kTraces, &ssidAnswer);
+    if (id < 0) {
         return;
     }
-    qDebug("connectthread ++ O iSSIDIndex == -1");
-    const QString added = w->wireless_addnetwork();
-    bool isNumber = false;
-    const int id = added.trimmed().toInt(&isNumber);
-    qDebug("connectthread ++ O iSSIDIndex == -1 wireless_addnetwork %d, %s", id,
-           latin(added).constData());
-    if (!isNumber) {
-        return;
-    }
-    const QString ssidAnswer = wifitext::withoutLineEnds(w->wireless_setssid(id, m_strSsid));
-    qDebug("connectthread ++ O iSSIDIndex == -1 wireless_setssid %s",
-           latin(ssidAnswer).constData());
     const QString keyAnswer =
         wifitext::withoutLineEnds(w->wireless_setkeymgmt(id, QStringLiteral("NONE")));
     qDebug("connectthread ++ O iSSIDIndex == -1 wireless_setkeymgmt %s",

@@ -30,6 +30,11 @@ protected:
 private:
     // The id of the saved network named like the command's SSID, or -1.
     int findSsid() const;
+    struct AddTraces;
+    // Adds an entry for the command's SSID and sets the SSID: the entry's id
+    // and the SSID step's answer, or -1 when the SSID is already saved or no
+    // entry could be added.
+    int addEntry(const AddTraces& traces, QString* ssidAnswer) const;
     void addSecured();
     void addOpen();
     void selectSaved();

@@ -1,7 +1,6 @@
 #include "wifiservice/systemutil.h"
 
 #include "wifiservice/boundedrun.h"
-#include "wifiservice/wifitext.h"
 
 #include <QDebug>
 
@@ -14,30 +13,18 @@ systemutil::systemutil(QObject* parent)
 {
 }
 
-QString systemutil::run(const char* stem, const QByteArray& command) const
+QString systemutil::run(const char* stem, const QByteArray& command, const char* successTrace) const
 {
     qDebug("%s ++ [%s]\n", stem, command.constData());
-    QList<QByteArray> words = wifitext::splitAtBlanks(command);
-    const QByteArray program = words.takeFirst();
-    const BoundedOutput out = runBounded(program, words, kReadLimit);
-    if (!out.started) {
-        qDebug("%s popen error!\n", stem);
-        return {};
-    }
-    if (out.output.isEmpty()) {
-        qDebug("%s read error! \n", stem);
-        return {};
-    }
-    qDebug("%s result is \n%s\n", stem, out.output.constData());
-    return QString::fromLatin1(out.output);
+    return runWrapped(stem, command, {}, kReadLimit, successTrace);
 }
 
 QString systemutil::system_poweroff() const
 {
-    return run("system_poweroff", m_strPoweroff);
+    return run("system_poweroff", m_strPoweroff, "system_poweroff result is \n%s\n");
 }
 
 QString systemutil::system_reboot() const
 {
-    return run("system_reboot", m_strReboot);
+    return run("system_reboot", m_strReboot, "system_reboot result is \n%s\n");
 }

@@ -16,7 +16,7 @@ public:
     QString system_reboot() const;
 
 private:
-    QString run(const char* stem, const QByteArray& command) const;
+    QString run(const char* stem, const QByteArray& command, const char* successTrace) const;
 
     const QByteArray m_strPoweroff;
     const QByteArray m_strReboot;

@@ -69,34 +69,33 @@ WifiObject::~WifiObject()
     delete m_pSystem;
 }
 
+void WifiObject::acceptClient(const char* slot, QLocalServer* server, QLocalSocket** stored,
+                              void (WifiObject::*onRead)(), void (WifiObject::*onGone)())
+{
+    qDebug("%s ++", slot);
+    qDebug("%s New Connection", slot);
+    qDebug().noquote().nospace() << slot << " listen: " << server->serverName();
+    QLocalSocket* client = server->nextPendingConnection();
+    if (client != nullptr) {
+        // The newest client takes over; an earlier one stays connected and
+        // may still send.
+        *stored = client;
+        connect(client, &QLocalSocket::readyRead, this, onRead);
+        connect(client, &QLocalSocket::disconnected, this, onGone);
+    }
+    qDebug("%s --", slot);
+}
+
 void WifiObject::onCurrentConnection()
 {
-    qDebug("onCurrentConnection ++");
-    qDebug("onCurrentConnection New Connection");
-    qDebug() << "onCurrentConnection listen: " << m_pCurrentServer->serverName();
-    QLocalSocket* client = m_pCurrentServer->nextPendingConnection();
-    if (client != nullptr) {
-        m_pCurrentClient = client;
-        connect(client, &QLocalSocket::readyRead, this, &WifiObject::onCurrentRead);
-        connect(client, &QLocalSocket::disconnected, this, &WifiObject::onCurrentDisconnect);
-    }
-    qDebug("onCurrentConnection --");
+    acceptClient("onCurrentConnection", m_pCurrentServer, &m_pCurrentClient,
+                 &WifiObject::onCurrentRead, &WifiObject::onCurrentDisconnect);
 }
 
 void WifiObject::onConnectConnection()
 {
-    qDebug("onConnectConnection ++");
-    qDebug("onConnectConnection New Connection");
-    qDebug() << "onConnectConnection listen: " << m_pConnectServer->serverName();
-    QLocalSocket* client = m_pConnectServer->nextPendingConnection();
-    if (client != nullptr) {
-        // The newest client takes over the replies; an earlier one stays
-        // connected and may still send commands.
-        m_pConnectClient = client;
-        connect(client, &QLocalSocket::readyRead, this, &WifiObject::onConnectRead);
-        connect(client, &QLocalSocket::disconnected, this, &WifiObject::onConnectDisconnect);
-    }
-    qDebug("onConnectConnection --");
+    acceptClient("onConnectConnection", m_pConnectServer, &m_pConnectClient,
+                 &WifiObject::onConnectRead, &WifiObject::onConnectDisconnect);
 }
 
 void WifiObject::onCurrentRead()
@@ -165,30 +164,28 @@ void WifiObject::workerFinished(connectthread* worker)
     delete worker;
 }
 
-void WifiObject::onCurrentDisconnect()
+void WifiObject::releaseClient(const char* slot, QLocalSocket** stored)
 {
-    qDebug("onCurrentDisconnect ++");
+    qDebug("%s ++", slot);
+    // The socket that left, which need not be the stored one.
     auto* socket = qobject_cast<QLocalSocket*>(sender());
     if (socket != nullptr) {
-        if (socket == m_pCurrentClient) {
-            m_pCurrentClient = nullptr;
+        if (socket == *stored) {
+            *stored = nullptr;
         }
         socket->deleteLater();
     }
-    qDebug("onCurrentDisconnect --");
+    qDebug("%s ++", slot);
+}
+
+void WifiObject::onCurrentDisconnect()
+{
+    releaseClient("onCurrentDisconnect", &m_pCurrentClient);
 }
 
 void WifiObject::onConnectDisconnect()
 {
-    qDebug("onConnectDisconnect ++");
-    auto* socket = qobject_cast<QLocalSocket*>(sender());
-    if (socket != nullptr) {
-        if (socket == m_pConnectClient) {
-            m_pConnectClient = nullptr;
-        }
-        socket->deleteLater();
-    }
-    qDebug("onConnectDisconnect --");
+    releaseClient("onConnectDisconnect", &m_pConnectClient);
 }
 
 void WifiObject::receivecurrentstatus(const QString& text)

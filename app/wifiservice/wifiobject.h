@@ -37,6 +37,12 @@ public slots:
     void receiveconnectstatus(const QString& text);
 
 private:
+    // Takes the server's next pending connection as its stored client.
+    void acceptClient(const char* slot, QLocalServer* server, QLocalSocket** stored,
+                      void (WifiObject::*onRead)(), void (WifiObject::*onGone)());
+    // Releases the socket that sent disconnected(), and forgets it when it
+    // was the stored client.
+    void releaseClient(const char* slot, QLocalSocket** stored);
     void startWorker(const QString& command, const QString& ssid, const QString& passphrase);
     // Forgets and releases a worker that has finished.
     void workerFinished(connectthread* worker);

@@ -23,47 +23,26 @@ wirelessutil::wirelessutil(QObject* parent)
 {
 }
 
-QString wirelessutil::run(const char* stem, const QByteArray& command,
-                          const QList<QByteArray>& extra, std::size_t limit,
-                          const char* successTrace) const
-{
-    QList<QByteArray> words = wifitext::splitAtBlanks(command);
-    const QByteArray program = words.takeFirst();
-    words.append(extra);
-    const BoundedOutput out = runBounded(program, words, limit);
-    if (!out.started) {
-        qDebug("%s popen error!\n", stem);
-        return {};
-    }
-    if (out.output.isEmpty()) {
-        qDebug("%s read error! \n", stem);
-        return {};
-    }
-    if (successTrace != nullptr) {
-        qDebug(successTrace, out.output.constData());
-    }
-    return QString::fromLatin1(out.output);
-}
-
 QString wirelessutil::wireless_scan() const
 {
-    return run("wireless_scan", m_strScan, {}, kReadLimit, "wireless_scan result is \n%s\n");
+    return runWrapped("wireless_scan", m_strScan, {}, kReadLimit, "wireless_scan result is \n%s\n");
 }
 
 QString wirelessutil::wireless_scanresult() const
 {
-    return run("wireless_scanresult", m_strScanResult, {}, kScanResultReadLimit, nullptr);
+    return runWrapped("wireless_scanresult", m_strScanResult, {}, kScanResultReadLimit, nullptr);
 }
 
 QString wirelessutil::wireless_listnetwork() const
 {
-    return run("wireless_listnetwork", m_strListNetwork, {}, kReadLimit,
-               "wireless_listnetwork result is \n%s\n");
+    return runWrapped("wireless_listnetwork", m_strListNetwork, {}, kReadLimit,
+                      "wireless_listnetwork result is \n%s\n");
 }
 
 QString wirelessutil::wireless_addnetwork() const
 {
-    const QString answer = run("wireless_addnetwork", m_strAddNetwork, {}, kReadLimit, nullptr);
+    const QString answer =
+        runWrapped("wireless_addnetwork", m_strAddNetwork, {}, kReadLimit, nullptr);
     if (!answer.isEmpty()) {
         qDebug("wireless_addnetwork result is \n%s\n index : %d", answer.toLatin1().constData(),
                answer.trimmed().toInt());
@@ -73,16 +52,16 @@ QString wirelessutil::wireless_addnetwork() const
 
 QString wirelessutil::wireless_setssid(int id, const QString& ssid) const
 {
-    return run("wireless_setssid", m_strSetSsid,
-               {QByteArray::number(id), "ssid", wifitext::quoted(ssid.toLocal8Bit())}, kReadLimit,
-               "wireless_setssid result is \n%s\n");
+    return runWrapped("wireless_setssid", m_strSetSsid,
+                      {QByteArray::number(id), "ssid", wifitext::quoted(ssid.toLocal8Bit())},
+                      kReadLimit, "wireless_setssid result is \n%s\n");
 }
 
 QString wirelessutil::wireless_setpsk(int id, const QString& passphrase) const
 {
-    return run("wireless_setpsk", m_strSetPsk,
-               {QByteArray::number(id), "psk", wifitext::quoted(passphrase.toLatin1())}, kReadLimit,
-               "wireless_setpsk result is \n%s\n");
+    return runWrapped("wireless_setpsk", m_strSetPsk,
+                      {QByteArray::number(id), "psk", wifitext::quoted(passphrase.toLatin1())},
+                      kReadLimit, "wireless_setpsk result is \n%s\n");
 }
 
 QString wirelessutil::wireless_setkeymgmt(int id, const QString& mode) const
@@ -94,8 +73,8 @@ QString wirelessutil::wireless_setkeymgmt(int id, const QString& mode) const
     }
     QList<QByteArray> extra{QByteArray::number(id)};
     extra.append(wifitext::splitAtBlanks(suffix));
-    return run("wireless_setkeymgmt", m_strSetKeyMgmt, extra, kReadLimit,
-               "wireless_setkeymgmt result is \n%s\n");
+    return runWrapped("wireless_setkeymgmt", m_strSetKeyMgmt, extra, kReadLimit,
+                      "wireless_setkeymgmt result is \n%s\n");
 }
 
 QString wirelessutil::wireless_setpriority(int id, int priority) const
@@ -105,54 +84,54 @@ QString wirelessutil::wireless_setpriority(int id, int priority) const
             .append(QString::asprintf(" %d priority %d", id, priority).toLatin1())
             .left(511);
     qDebug("wireless_setnetwork priority [%s]\n", command.constData());
-    return run("wireless_set_priority", command, {}, kReadLimit,
-               "wireless_set_priority result is \n%s\n");
+    return runWrapped("wireless_set_priority", command, {}, kReadLimit,
+                      "wireless_set_priority result is \n%s\n");
 }
 
 QString wirelessutil::wireless_enablenetwork(int id) const
 {
-    return run("wireless_enablenetwork", m_strEnableNetwork, {QByteArray::number(id)}, kReadLimit,
-               "wireless_enablenetwork result is \n%s\n");
+    return runWrapped("wireless_enablenetwork", m_strEnableNetwork, {QByteArray::number(id)},
+                      kReadLimit, "wireless_enablenetwork result is \n%s\n");
 }
 
 QString wirelessutil::wireless_enableallnetwork() const
 {
-    return run("wireless_enablenetwork", m_strEnableNetwork, {"all"}, kReadLimit,
-               "wireless_enablenetwork result is \n%s\n");
+    return runWrapped("wireless_enablenetwork", m_strEnableNetwork, {"all"}, kReadLimit,
+                      "wireless_enablenetwork result is \n%s\n");
 }
 
 QString wirelessutil::wireless_disablenetwork(int id) const
 {
-    return run("wireless_disablenetwork", m_strDisableNetwork, {QByteArray::number(id)}, kReadLimit,
-               "wireless_disablenetwork result is \n%s\n");
+    return runWrapped("wireless_disablenetwork", m_strDisableNetwork, {QByteArray::number(id)},
+                      kReadLimit, "wireless_disablenetwork result is \n%s\n");
 }
 
 QString wirelessutil::wireless_removenetwork(int id) const
 {
-    return run("wireless_removenetwork", m_strRemoveNetwork, {QByteArray::number(id)}, kReadLimit,
-               "wireless_removenetwork result is \n%s\n");
+    return runWrapped("wireless_removenetwork", m_strRemoveNetwork, {QByteArray::number(id)},
+                      kReadLimit, "wireless_removenetwork result is \n%s\n");
 }
 
 QString wirelessutil::wireless_saveconfig() const
 {
-    return run("wireless_saveconfig", m_strSaveConfig, {}, kReadLimit,
-               "wireless_saveconfig result is \n%s\n");
+    return runWrapped("wireless_saveconfig", m_strSaveConfig, {}, kReadLimit,
+                      "wireless_saveconfig result is \n%s\n");
 }
 
 QString wirelessutil::wireless_reconfigure() const
 {
-    return run("wireless_reconfigure", m_strReconfigure, {}, kReadLimit,
-               "wireless_reconfigure result is \n%s\n");
+    return runWrapped("wireless_reconfigure", m_strReconfigure, {}, kReadLimit,
+                      "wireless_reconfigure result is \n%s\n");
 }
 
 QString wirelessutil::wireless_getstatus() const
 {
-    return run("wireless_getstatus", m_strStatus, {}, kReadLimit, nullptr);
+    return runWrapped("wireless_getstatus", m_strStatus, {}, kReadLimit, nullptr);
 }
 
 QString wirelessutil::wireless_udhcpnetwork() const
 {
-    return run("wireless_udhcpnetwork", m_strDhcp, {}, kReadLimit, nullptr);
+    return runWrapped("wireless_udhcpnetwork", m_strDhcp, {}, kReadLimit, nullptr);
 }
 
 QString wirelessutil::wireless_selectnetwork(int id) const

@@ -43,12 +43,6 @@ public:
     static constexpr std::size_t kScanResultReadLimit = 4096;
 
 private:
-    // Runs the fixed command text (split at blanks) followed by extra
-    // arguments. successTrace, when given, is a format with one %s for the
-    // answer.
-    QString run(const char* stem, const QByteArray& command, const QList<QByteArray>& extra,
-                std::size_t limit, const char* successTrace) const;
-
     const QByteArray m_strScan;
     const QByteArray m_strScanResult;
     const QByteArray m_strListNetwork;

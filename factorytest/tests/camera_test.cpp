@@ -1,28 +1,12 @@
 // The factory test's camera class on the simulated board's /dev/video0.
 #include "v4l2device.h"
 
+#include "boardroot.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
 namespace {
-
-class Camera : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        char tmpl[] = "/tmp/benchtest-camera-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        ::setenv("VORNAK_ROOT", tmpl, 1);
-    }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + root_ + "'").c_str()); }
-    static std::string root_;
-};
-std::string Camera::root_;
-
+class Camera : public BoardRootSuite {};
 } // namespace
 
 TEST_F(Camera, PushBeforePullAndCloseWhenClosedFailQuietlyWhereTheySay)

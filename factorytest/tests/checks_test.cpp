@@ -2,28 +2,12 @@
 #include "checks.h"
 #include "config.h"
 
+#include "boardroot.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
 namespace {
-
-class Checks : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        char tmpl[] = "/tmp/benchtest-checks-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        ::setenv("VORNAK_ROOT", tmpl, 1);
-    }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + root_ + "'").c_str()); }
-    static std::string root_;
-};
-std::string Checks::root_;
-
+class Checks : public BoardRootSuite {};
 } // namespace
 
 TEST_F(Checks, NoReadingsAndNoFramesStillPass)

@@ -118,9 +118,10 @@ TEST_F(Service, AFailedSecuredJoinIsReportedToTheStoredClientAndForgotten)
     EXPECT_TRUE(board.savedSsids().isEmpty());
 
     // The first client leaving releases only itself.
-    const int gone = traceCount("onConnectDisconnect --");
+    const int gone = traceCount("onConnectDisconnect ++");
     first->disconnect();
-    ASSERT_TRUE(waitFor([&] { return traceCount("onConnectDisconnect --") > gone; }));
+    // The slot traces its name on entry and again when it is done.
+    ASSERT_TRUE(waitFor([&] { return traceCount("onConnectDisconnect ++") >= gone + 2; }));
     runCommand(*second, "A|lab net|hunter2hunter2");
     ASSERT_TRUE(waitFor([&] { return second->received() == "4WAY_HANDSHAKE4WAY_HANDSHAKE"; }));
 
