@@ -24,6 +24,7 @@ int runProgram(const std::string& name, const std::vector<std::string>& args)
     store.push_back(name);
     store.insert(store.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(store.size() + 1);
     for (std::string& a : store) {
         argv.push_back(a.data());
     }

@@ -93,6 +93,8 @@ float getDOF()
     return tiltFilter().update(sample);
 }
 
+// The interface takes the address by value.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): kept as declared
 int pingTest(std::string address, int count)
 {
     const int status = runProgram("ping", {"-c", std::to_string(count), address});

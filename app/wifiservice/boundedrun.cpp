@@ -88,6 +88,7 @@ BoundedOutput runBounded(const QByteArray& program, const QList<QByteArray>& arg
         argStore.emplace_back(a.constData(), static_cast<std::size_t>(a.size()));
     }
     std::vector<char*> argv;
+    argv.reserve(argStore.size() + 1);
     for (std::string& a : argStore) {
         argv.push_back(a.data());
     }

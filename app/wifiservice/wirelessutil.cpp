@@ -41,8 +41,7 @@ QString wirelessutil::wireless_listnetwork() const
 
 QString wirelessutil::wireless_addnetwork() const
 {
-    const QString answer =
-        runWrapped("wireless_addnetwork", m_strAddNetwork, {}, kReadLimit, nullptr);
+    QString answer = runWrapped("wireless_addnetwork", m_strAddNetwork, {}, kReadLimit, nullptr);
     if (!answer.isEmpty()) {
         qDebug("wireless_addnetwork result is \n%s\n index : %d", answer.toLatin1().constData(),
                answer.trimmed().toInt());

@@ -51,7 +51,9 @@ int freePort()
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ADD_FAILURE() << "no socket bound on 127.0.0.1";
+    }
     socklen_t len = sizeof a;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(s);
@@ -84,6 +86,7 @@ public:
         const std::string port = std::to_string(m_port);
         std::vector<std::string> args = {"iperf3", "-s", "-1", "-B", "127.0.0.1", "-p", port};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) {
             argv.push_back(a.data());
         }
@@ -165,9 +168,11 @@ protected:
             }
         }
         for (const auto& [k, v] : vars) {
-            envStore.push_back(k + "=" + v);
+            envStore.push_back(k + '=');
+            envStore.back() += v;
         }
         std::vector<char*> envp;
+        envp.reserve(envStore.size() + 1);
         for (auto& e : envStore) {
             envp.push_back(e.data());
         }

@@ -53,7 +53,9 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "wifiservice_test";
     static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    // Lives as long as the test program.
+    static QCoreApplication* const application = new QCoreApplication(argc, argv);
+    Q_UNUSED(application);
     qInstallMessageHandler(captureTrace);
 }
 
