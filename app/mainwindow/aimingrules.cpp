@@ -11,8 +11,9 @@ int clampedDistance(int cm)
 
 QString distanceText(int cm)
 {
-    if (cm <= 0)
+    if (cm <= 0) {
         return QStringLiteral("---");
+    }
     return QString::number(clampedDistance(cm));
 }
 
@@ -56,12 +57,15 @@ bool ready(int cm, int deg, int brightness, bool ledOn)
 
 int countdownDigit(int seconds)
 {
-    if (seconds < 1)
+    if (seconds < 1) {
         return 3;
-    if (seconds == 1)
+    }
+    if (seconds == 1) {
         return 2;
-    if (seconds == 2)
+    }
+    if (seconds == 2) {
         return 1;
+    }
     return 0;
 }
 

@@ -66,8 +66,9 @@ void MainDialog::pageCameraInit()
     for (QLabel* guide :
          {ui->labelLineC1_2, ui->labelLineC2_2, ui->labelLineLB1_2, ui->labelLineLB2_2,
           ui->labelLineLT1_2, ui->labelLineLT2_2, ui->labelLineRB1_2, ui->labelLineRB2_2,
-          ui->labelLineRT1_2, ui->labelLineRT2_2})
+          ui->labelLineRT1_2, ui->labelLineRT2_2}) {
         guide->hide();
+    }
 
     g_pData->m_nAutoStartCount = 0;
     ui->buttonFocusAuto->setText(g_pData->m_bAutoStart ? QStringLiteral("AUTO  ON")
@@ -79,8 +80,9 @@ void MainDialog::pageCameraInit()
 void MainDialog::timerPageCamera()
 {
     if (ui->stackedWidgetBase->currentIndex() != kBasePageCamera ||
-        captureState() != CaptureState::Aiming)
+        captureState() != CaptureState::Aiming) {
         return;
+    }
 
     const int d = g_pData->m_nDistance;
     const int p = g_pData->m_nPitch;
@@ -95,20 +97,23 @@ void MainDialog::timerPageCamera()
     showTwin(ui->labelPitchValue, ui->labelPitch, ui->labelPitchValueRed, ui->labelPitchRed,
              aiming::pitchInRange(p), aiming::pitchText(p));
 
-    if (aiming::guideFollows(p))
+    if (aiming::guideFollows(p)) {
         ui->labelLineDOF->setGeometry(aiming::kGuideX, aiming::guideY(p), aiming::kGuideWidth,
                                       aiming::kGuideHeight);
+    }
 
     const bool ready = aiming::ready(d, p, b, led);
     for (QLabel* guide :
          {ui->labelLineC1_2, ui->labelLineC2_2, ui->labelLineLB1_2, ui->labelLineLB2_2,
           ui->labelLineLT1_2, ui->labelLineLT2_2, ui->labelLineRB1_2, ui->labelLineRB2_2,
-          ui->labelLineRT1_2, ui->labelLineRT2_2})
+          ui->labelLineRT1_2, ui->labelLineRT2_2}) {
         guide->setVisible(ready);
+    }
     ui->labelLineDOF->setVisible(!ready);
 
-    if (g_pData->m_bAutoStart)
+    if (g_pData->m_bAutoStart) {
         autoStartCamera();
+    }
 }
 
 void MainDialog::autoStartCamera()
@@ -120,8 +125,9 @@ void MainDialog::autoStartCamera()
         g_pData->m_nAutoStartCount = 0;
         return;
     }
-    if (++g_pData->m_nAutoStartCount > aiming::kAutoStartTicks)
+    if (++g_pData->m_nAutoStartCount > aiming::kAutoStartTicks) {
         beginTakePhoto();
+    }
 }
 
 void MainDialog::switchFlashOff()
@@ -162,8 +168,9 @@ void MainDialog::on_buttonPhoto_clicked()
 void MainDialog::beginTakePhoto()
 {
     // The recording drives the LED itself.
-    if (g_pData->m_bFlashOn)
+    if (g_pData->m_bFlashOn) {
         switchFlashOff();
+    }
     if (!g_pData->AVIFileOpen()) {
         showError(QStringLiteral("Vedio File Open Failed!"));
         return;
@@ -173,12 +180,14 @@ void MainDialog::beginTakePhoto()
     g_pData->m_nAutoStartCount = 0;
     for (QWidget* w :
          {static_cast<QWidget*>(ui->buttonFocusAuto), static_cast<QWidget*>(ui->buttonFlash),
-          static_cast<QWidget*>(ui->buttonPhoto), static_cast<QWidget*>(ui->buttonCameraReturn)})
+          static_cast<QWidget*>(ui->buttonPhoto), static_cast<QWidget*>(ui->buttonCameraReturn)}) {
         w->setEnabled(false);
+    }
     g_pData->H264Emptyqueue();
-    for (QLabel* line :
-         {ui->labelLineC1, ui->labelLineC2, ui->labelLineDOF, ui->labelLineC1_2, ui->labelLineC2_2})
+    for (QLabel* line : {ui->labelLineC1, ui->labelLineC2, ui->labelLineDOF, ui->labelLineC1_2,
+                         ui->labelLineC2_2}) {
         line->hide();
+    }
     ui->labelNameCameraClock->setText(QStringLiteral("3"));
     ui->labelNameCameraClock->show();
     setCaptureState(CaptureState::Recording);
@@ -186,8 +195,9 @@ void MainDialog::beginTakePhoto()
 
 void MainDialog::camera_thread_slot(int)
 {
-    if (!g_pData->m_pPreviewBuffer)
+    if (!g_pData->m_pPreviewBuffer) {
         return;
+    }
     const int h = ui->labelPhoto->height();
     const int width = g_pData->m_nPreviewWidth;
     const int rows = std::max(0, (g_pData->m_nPreviewHeight - h) / 2);
@@ -205,15 +215,17 @@ void MainDialog::camera_thread_slot(int)
         const int seconds =
             static_cast<int>(QDateTime::currentSecsSinceEpoch()) - g_pData->m_nRecordStartTime;
         const int digit = aiming::countdownDigit(seconds);
-        if (digit != 0)
+        if (digit != 0) {
             ui->labelNameCameraClock->setText(QString::number(digit));
+        }
     }
 }
 
 void MainDialog::on_buttonCameraReturn_clicked()
 {
-    if (g_pData->m_bFlashOn)
+    if (g_pData->m_bFlashOn) {
         switchFlashOff();
+    }
     setCaptureState(CaptureState::Idle);
     ui->stackedWidgetBase->setCurrentIndex(kBasePageMain);
 }

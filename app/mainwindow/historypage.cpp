@@ -64,8 +64,9 @@ void MainDialog::pageSearchInit()
         view->verticalHeader()->setDefaultSectionSize(kRowHeight);
         view->setShowGrid(false);
     }
-    for (int c = 0; c < kSearchColumns; ++c)
+    for (int c = 0; c < kSearchColumns; ++c) {
         view->setColumnWidth(c, kSearchWidths[c]);
+    }
     view->setIconSize(kMarkIconSize);
     modelSearchResult->removeRows(0, modelSearchResult->rowCount());
     strFlag.clear();
@@ -82,8 +83,9 @@ void MainDialog::pageUserDetailInit()
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     }
-    for (int c = 0; c < kDetailColumns; ++c)
+    for (int c = 0; c < kDetailColumns; ++c) {
         view->setColumnWidth(c, kDetailWidths[c]);
+    }
     modelUserDetail->removeRows(0, modelUserDetail->rowCount());
     view->setStyleSheet(historyListSheetFor(QStringLiteral("tableViewUserDetail")));
 }

@@ -53,8 +53,9 @@ void MainDialog::video_thread_slot(int)
 
     for (QWidget* w :
          {static_cast<QWidget*>(ui->buttonFocusAuto), static_cast<QWidget*>(ui->buttonFlash),
-          static_cast<QWidget*>(ui->buttonPhoto), static_cast<QWidget*>(ui->buttonCameraReturn)})
+          static_cast<QWidget*>(ui->buttonPhoto), static_cast<QWidget*>(ui->buttonCameraReturn)}) {
         w->setEnabled(true);
+    }
 
     if (uploaded) {
         g_pData->m_nCaptureState = static_cast<int>(CaptureState::Idle);
@@ -103,12 +104,15 @@ QString MainDialog::shownResultUnmailable()
 {
     // The mailer sends the latest history record with the recording: both
     // must still be this screening's.
-    if (!shownResult.valid || !shownResult.stored)
+    if (!shownResult.valid || !shownResult.stored) {
         return QStringLiteral("Save File Error");
-    if (lastHistoryLine(g_pData->readTestResult()) != shownResult.record)
+    }
+    if (lastHistoryLine(g_pData->readTestResult()) != shownResult.record) {
         return QStringLiteral("Record not found!");
-    if (!shownResult.videoIntact)
+    }
+    if (!shownResult.videoIntact) {
         return QStringLiteral("Video not found!");
+    }
     return {};
 }
 
@@ -129,9 +133,11 @@ void MainDialog::sendVideoReport(const QString& address)
     const QString answer = g_pData->smtpSendVideoReport(address);
 
     // What piled up while the mailer ran (taps, ticks, thread signals).
-    for (int pass = 0; pass < kMaxEventPasses; ++pass)
-        if (!QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents))
+    for (int pass = 0; pass < kMaxEventPasses; ++pass) {
+        if (!QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
             break;
+        }
+    }
 
     box.Init(QStringLiteral("Message"),
              answer == QLatin1String("OK")
@@ -145,11 +151,13 @@ void MainDialog::sendVideoReport(const QString& address)
 void MainDialog::onSendVideoReportTimeout()
 {
     CamCfg* cfg = g_pData->m_pCamCfg;
-    if (cfg->emailReporting == QLatin1String("0") || !hasReportAddress(cfg->email))
+    if (cfg->emailReporting == QLatin1String("0") || !hasReportAddress(cfg->email)) {
         return;
+    }
     // Nothing is sent automatically for a result that is not on file.
-    if (!shownResult.stored)
+    if (!shownResult.stored) {
         return;
+    }
     sendVideoReport(cfg->email);
 }
 
@@ -174,12 +182,14 @@ void MainDialog::on_buttonPrintResult_clicked()
     UploadDlg dlg;
     dlg.nJob = static_cast<int>(UploadJob::PrintResult);
     dlg.exec();
-    if (dlg.strReply != QLatin1String("OK"))
+    if (dlg.strReply != QLatin1String("OK")) {
         showTitle(QStringLiteral("Connect to Server Failed!"));
+    }
 }
 
 void MainDialog::restoreShownSubject()
 {
-    if (shownResult.valid)
+    if (shownResult.valid) {
         restoreScreeningSnapshot(shownResult, *g_pData);
+    }
 }

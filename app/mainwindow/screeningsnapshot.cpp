@@ -44,7 +44,8 @@ QString lastHistoryLine(const QString& history)
     // Every record ends with a line end, so the piece after the last one is
     // empty and the record before it is the latest.
     const QStringList pieces = history.split(QLatin1Char('\n'));
-    if (pieces.size() < 2)
+    if (pieces.size() < 2) {
         return {};
+    }
     return pieces.at(pieces.size() - 2);
 }

@@ -21,8 +21,9 @@ void MainDialog::labelReferralInit()
 {
     const settingstexts::CriterionLook* look =
         settingstexts::criterionLook(g_pData->m_nReferralCriterion);
-    if (!look)
+    if (!look) {
         return;
+    }
     ui->labelReferral->setText(QString::fromLatin1(look->caption));
     ui->labelReferralIndex->setPixmap(QPixmap(QString::fromLatin1(look->indexPixmap)));
 }

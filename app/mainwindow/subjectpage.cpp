@@ -38,8 +38,9 @@ void MainDialog::pageMainInfoInputInit()
     ui->editMonth->setText(QStringLiteral("Month"));
     ui->editDay->setText(QStringLiteral("Date"));
 
-    for (QLineEdit* edit : {ui->editName, ui->editDate, ui->editYear, ui->editMonth, ui->editDay})
+    for (QLineEdit* edit : {ui->editName, ui->editDate, ui->editYear, ui->editMonth, ui->editDay}) {
         edit->setStyleSheet(QString::fromLatin1(kPromptSheet));
+    }
 }
 
 void MainDialog::on_buttonMale_clicked()

@@ -40,16 +40,19 @@ constexpr const char* kSignalWeakest = ":/pic/wifi_sig0.jpg";
 
 QString signalIcon(int dbm)
 {
-    for (const SignalBand& band : kSignalBands)
-        if (dbm >= band.minDbm)
+    for (const SignalBand& band : kSignalBands) {
+        if (dbm >= band.minDbm) {
             return QString::fromLatin1(band.icon);
+        }
+    }
     return QString::fromLatin1(kSignalWeakest);
 }
 
 void setWidths(QTableView* view)
 {
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < kColumns; ++c) {
         view->setColumnWidth(c, kWidths[c]);
+    }
 }
 
 QStandardItem* iconItem(const QString& icon)
@@ -62,9 +65,10 @@ QStandardItem* iconItem(const QString& icon)
 void MainDialog::tableViewWIFIInit()
 {
     modelWireless = new QStandardItemModel(0, kColumns);
-    for (int c = 0; c < kColumns; ++c)
+    for (int c = 0; c < kColumns; ++c) {
         modelWireless->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kHeaders[c]),
                                      Qt::EditRole);
+    }
     QTableView* view = ui->tableViewWireless;
     view->setModel(modelWireless);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
@@ -113,8 +117,9 @@ void MainDialog::tableViewWIFIShow()
 
 void MainDialog::device_thread_slot(QString)
 {
-    if (ui->stackedWidgetBase->currentIndex() == kBasePageWifi)
+    if (ui->stackedWidgetBase->currentIndex() == kBasePageWifi) {
         tableViewWIFIShow();
+    }
 }
 
 // --- row click: join, switch, delete, and the service dialog's entrance ----

@@ -34,8 +34,9 @@ TEST(AimingRules, PitchLimitsAndGuide)
     };
     // Truncation toward zero: 3 degrees move 7 pixels, not 8.
     const Case cases[] = {{0, 188}, {10, 163}, {-10, 213}, {3, 181}, {-3, 195}, {59, 41}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(guideY(c.deg), c.y) << c.deg;
+    }
     EXPECT_TRUE(guideFollows(59));
     EXPECT_TRUE(guideFollows(-59));
     EXPECT_FALSE(guideFollows(60));
