@@ -14,13 +14,12 @@
 #include "core/gdata.h"
 #include "dialogs/msgdialog.h"
 #include "mainwindow/aimingrules.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "ui_maindialog.h"
 
 namespace {
 
-constexpr int kBasePageMain = 1;
-constexpr int kBasePageCamera = 3;
 // The GUI holds the preview this long before handing it back.
 constexpr unsigned long kPreviewHoldMs = 15;
 
@@ -51,6 +50,17 @@ void showTwin(QLabel* value, QLabel* caption, QLabel* valueRed, QLabel* captionR
     captionRed->setVisible(!inRange);
 }
 
+// The ten thick cyan guides that show a ready aim.
+void showThickGuides(Ui_MainDialog* ui, bool shown)
+{
+    for (QLabel* guide :
+         {ui->labelLineC1_2, ui->labelLineC2_2, ui->labelLineLB1_2, ui->labelLineLB2_2,
+          ui->labelLineLT1_2, ui->labelLineLT2_2, ui->labelLineRB1_2, ui->labelLineRB2_2,
+          ui->labelLineRT1_2, ui->labelLineRT2_2}) {
+        guide->setVisible(shown);
+    }
+}
+
 } // namespace
 
 void MainDialog::pageCameraInit()
@@ -63,12 +73,7 @@ void MainDialog::pageCameraInit()
     ui->labelLineC2->show();
     ui->labelLineDOF->show();
     ui->labelNameCameraClock->hide();
-    for (QLabel* guide :
-         {ui->labelLineC1_2, ui->labelLineC2_2, ui->labelLineLB1_2, ui->labelLineLB2_2,
-          ui->labelLineLT1_2, ui->labelLineLT2_2, ui->labelLineRB1_2, ui->labelLineRB2_2,
-          ui->labelLineRT1_2, ui->labelLineRT2_2}) {
-        guide->hide();
-    }
+    showThickGuides(ui, false);
 
     g_pData->m_nAutoStartCount = 0;
     ui->buttonFocusAuto->setText(g_pData->m_bAutoStart ? QStringLiteral("AUTO  ON")
@@ -79,7 +84,7 @@ void MainDialog::pageCameraInit()
 
 void MainDialog::timerPageCamera()
 {
-    if (ui->stackedWidgetBase->currentIndex() != kBasePageCamera ||
+    if (ui->stackedWidgetBase->currentIndex() != form::kBasePageCamera ||
         captureState() != CaptureState::Aiming) {
         return;
     }
@@ -103,12 +108,7 @@ void MainDialog::timerPageCamera()
     }
 
     const bool ready = aiming::ready(d, p, b, led);
-    for (QLabel* guide :
-         {ui->labelLineC1_2, ui->labelLineC2_2, ui->labelLineLB1_2, ui->labelLineLB2_2,
-          ui->labelLineLT1_2, ui->labelLineLT2_2, ui->labelLineRB1_2, ui->labelLineRB2_2,
-          ui->labelLineRT1_2, ui->labelLineRT2_2}) {
-        guide->setVisible(ready);
-    }
+    showThickGuides(ui, ready);
     ui->labelLineDOF->setVisible(!ready);
 
     if (g_pData->m_bAutoStart) {
@@ -178,11 +178,7 @@ void MainDialog::beginTakePhoto()
     // From here the recording replaces the video of any result shown.
     shownResult.videoIntact = false;
     g_pData->m_nAutoStartCount = 0;
-    for (QWidget* w :
-         {static_cast<QWidget*>(ui->buttonFocusAuto), static_cast<QWidget*>(ui->buttonFlash),
-          static_cast<QWidget*>(ui->buttonPhoto), static_cast<QWidget*>(ui->buttonCameraReturn)}) {
-        w->setEnabled(false);
-    }
+    setCameraButtonsEnabled(false);
     g_pData->H264Emptyqueue();
     for (QLabel* line : {ui->labelLineC1, ui->labelLineC2, ui->labelLineDOF, ui->labelLineC1_2,
                          ui->labelLineC2_2}) {
@@ -191,6 +187,15 @@ void MainDialog::beginTakePhoto()
     ui->labelNameCameraClock->setText(QStringLiteral("3"));
     ui->labelNameCameraClock->show();
     setCaptureState(CaptureState::Recording);
+}
+
+void MainDialog::setCameraButtonsEnabled(bool enabled)
+{
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->buttonFocusAuto), static_cast<QWidget*>(ui->buttonFlash),
+          static_cast<QWidget*>(ui->buttonPhoto), static_cast<QWidget*>(ui->buttonCameraReturn)}) {
+        w->setEnabled(enabled);
+    }
 }
 
 void MainDialog::camera_thread_slot(int)
@@ -227,5 +232,5 @@ void MainDialog::on_buttonCameraReturn_clicked()
         switchFlashOff();
     }
     setCaptureState(CaptureState::Idle);
-    ui->stackedWidgetBase->setCurrentIndex(kBasePageMain);
+    ui->stackedWidgetBase->setCurrentIndex(form::kBasePageMain);
 }

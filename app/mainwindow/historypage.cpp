@@ -14,6 +14,7 @@
 #include "dialogs/msgdialog.h"
 #include "dialogs/uploaddlg.h"
 #include "dialogs/uploadjob.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/historyrules.h"
 #include "mainwindow/maindialog.h"
 #include "ui_maindialog.h"
@@ -27,34 +28,12 @@ constexpr int kSearchWidths[kSearchColumns] = {60, 250, 125, 180};
 constexpr int kDetailWidths[kDetailColumns] = {220, 90, 90, 90, 90, 90, 90, 60, 120};
 const QSize kMarkIconSize(33, 26);
 
-const char* const kListSheet =
-    "QScrollBar:vertical{background:#1E1E1E;padding-top:0px;padding-bottom:0px;padding-left:0px;"
-    "padding-right:0px;border-left:0px solid "
-    "#d7d7d7;}QScrollBar::handle:vertical{background:#313035;"
-    "border-radius:3px;min-height:80px;}QScrollBar::handle:vertical:hover{background:#313035;}"
-    "QScrollBar::add-line:vertical{background:url(:/images/resource/images/checkout/down.png) "
-    "center "
-    "no-repeat;}QScrollBar::sub-line:vertical{background:url(:/images/resource/images/checkout/"
-    "up.png) "
-    "center no-repeat;}QTableView::Item{border:0px solid rgb(63, 61, 72);border-bottom:0px solid "
-    "rgb(63, "
-    "61, 72);}#tableViewSearchResult {background-color: rgb(0, 0, 0);selection-background-color: "
-    "rgb(30, "
-    "30, 30);color: rgb(243, 243, 243);}";
-
 } // namespace
-
-// The history list's sheet for another table of the same look.
-QString historyListSheetFor(const QString& objectName)
-{
-    return QString::fromLatin1(kListSheet)
-        .replace(QStringLiteral("#tableViewSearchResult"), QLatin1Char('#') + objectName);
-}
 
 void MainDialog::pageSearchInit()
 {
     selectAllFlag = false;
-    ui->buttonSelectAll->setIcon(QIcon(QStringLiteral(":/pic/checkoff.jpg")));
+    ui->buttonSelectAll->setIcon(form::checkIcon(false));
     QTableView* view = ui->tableViewSearchResult;
     if (!modelSearchResult) {
         modelSearchResult = new QStandardItemModel(0, kSearchColumns);
@@ -70,7 +49,7 @@ void MainDialog::pageSearchInit()
     view->setIconSize(kMarkIconSize);
     modelSearchResult->removeRows(0, modelSearchResult->rowCount());
     strFlag.clear();
-    view->setStyleSheet(QString::fromLatin1(kListSheet));
+    view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewSearchResult")));
 }
 
 void MainDialog::pageUserDetailInit()
@@ -87,7 +66,7 @@ void MainDialog::pageUserDetailInit()
         view->setColumnWidth(c, kDetailWidths[c]);
     }
     modelUserDetail->removeRows(0, modelUserDetail->rowCount());
-    view->setStyleSheet(historyListSheetFor(QStringLiteral("tableViewUserDetail")));
+    view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewUserDetail")));
 }
 
 // --- search, marks, detail, delete, re-test, export ------------------------
@@ -102,19 +81,12 @@ constexpr int kColumnBirthday = 3;
 // cannot always give it back.
 constexpr int kPersonKeyRole = Qt::UserRole + 1;
 
-constexpr int kMainPageNoMenuIndex = 1;
-constexpr int kNoMenuHistoryIndex = 1;
-constexpr int kNoMenuUserDetailIndex = 4;
-
-const char* const kMarkOn = ":/pic/checkon.jpg";
-const char* const kMarkOff = ":/pic/checkoff.jpg";
 const QLatin1String kMarked("1");
 const QLatin1String kUnmarked("0");
 
 QStandardItem* markItem(bool marked)
 {
-    auto* item =
-        new QStandardItem(QIcon(QString::fromLatin1(marked ? kMarkOn : kMarkOff)), QString());
+    auto* item = new QStandardItem(form::checkIcon(marked), QString());
     item->setEditable(false);
     return item;
 }
@@ -128,7 +100,7 @@ QStandardItem* textItem(const QString& text)
 
 } // namespace
 
-QStandardItem* newAlignCenterQStandardItem(QString text)
+QStandardItem* newAlignCenterQStandardItem(const QString& text)
 {
     auto* item = new QStandardItem(text);
     item->setData(static_cast<int>(Qt::AlignCenter), Qt::TextAlignmentRole);
@@ -138,8 +110,8 @@ QStandardItem* newAlignCenterQStandardItem(QString text)
 
 void MainDialog::on_buttonHistory_clicked()
 {
-    ui->stackedWidgetMain->setCurrentIndex(kMainPageNoMenuIndex);
-    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuHistoryIndex);
+    ui->stackedWidgetMain->setCurrentIndex(form::kMainPageNoMenu);
+    ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuHistory);
     on_buttonSearch_clicked();
 }
 
@@ -166,7 +138,7 @@ void MainDialog::setHistoryMark(int row, bool marked)
 void MainDialog::on_buttonSelectAll_clicked()
 {
     selectAllFlag = !selectAllFlag;
-    ui->buttonSelectAll->setIcon(QIcon(QString::fromLatin1(selectAllFlag ? kMarkOn : kMarkOff)));
+    ui->buttonSelectAll->setIcon(form::checkIcon(selectAllFlag));
     for (int row = 0; row < strFlag.size(); ++row) {
         setHistoryMark(row, selectAllFlag);
     }
@@ -192,10 +164,10 @@ void MainDialog::on_tableViewSearchResult_clicked(const QModelIndex& index)
     const bool anyUnmarked = strFlag.contains(kUnmarked);
     if (!selectAllFlag && !anyUnmarked) {
         selectAllFlag = true;
-        ui->buttonSelectAll->setIcon(QIcon(QString::fromLatin1(kMarkOn)));
+        ui->buttonSelectAll->setIcon(form::checkIcon(true));
     } else if (selectAllFlag && anyUnmarked) {
         selectAllFlag = false;
-        ui->buttonSelectAll->setIcon(QIcon(QString::fromLatin1(kMarkOff)));
+        ui->buttonSelectAll->setIcon(form::checkIcon(false));
     }
 }
 
@@ -203,7 +175,7 @@ void MainDialog::showPersonDetail(int row)
 {
     const QString name = modelSearchResult->item(row, kColumnName)->text();
     const QString key = modelSearchResult->item(row, kColumnName)->data(kPersonKeyRole).toString();
-    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuUserDetailIndex);
+    ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuUserDetail);
     ui->labelUserDetailName->setText(name);
     pageUserDetailInit();
     const QList<ResultRecord> tests =

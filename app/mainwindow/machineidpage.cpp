@@ -10,6 +10,7 @@
 #include "dialogs/msgdialog.h"
 #include "dialogs/uploaddlg.h"
 #include "dialogs/uploadjob.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "mainwindow/qrcodeimage.h"
 #include "services/cmdutil.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int kNoMenuMachineID = 7;
-
-const char* const kPrinterPrompt = "Please enter printer ID";
 const char* const kPrinterPromptSheet =
     "color:rgb(36, 36, 36); background-color: rgb(24, 24, 24);border-radius:8px; font-size: 24pt";
 
@@ -30,7 +28,7 @@ const char* const kPrinterPromptSheet =
 void MainDialog::on_buttonMachineID_clicked()
 {
     pageMachineIDShow();
-    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuMachineID);
+    ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuMachineID);
 }
 
 void MainDialog::on_buttonMachineID_2_clicked()
@@ -42,7 +40,7 @@ void MainDialog::pageMachineIDShow()
 {
     const QString printerID = g_pData->m_pCamCfg->printerID;
     if (printerID.isEmpty()) {
-        ui->editPrinterID->setText(QString::fromLatin1(kPrinterPrompt));
+        ui->editPrinterID->setText(QString::fromLatin1(form::kPrinterPrompt));
         ui->editPrinterID->setStyleSheet(QString::fromLatin1(kPrinterPromptSheet));
     } else {
         ui->editPrinterID->setText(printerID);
@@ -81,7 +79,7 @@ void MainDialog::on_buttonUpdate_clicked()
     check.nJob = static_cast<int>(UploadJob::CheckVersion);
     check.exec();
     const int result = check.nVersionResult;
-    qDebug() << "VERSION CHECK result: " << result;
+    qDebug("VERSION CHECK result: %d", result);
     if (result < 0) {
         showTitle(QStringLiteral("Version Check Failed!"));
         return;

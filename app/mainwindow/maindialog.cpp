@@ -3,6 +3,7 @@
 // power button and the slots that only navigate.
 
 #include "mainwindow/maindialog.h"
+#include "mainwindow/formpages.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -36,31 +37,17 @@ constexpr int kWifiRescanTicks = 26;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kNever = -1;
 
-constexpr int kBasePageStart = 0;
-constexpr int kBasePageMain = 1;
-constexpr int kBasePageWifi = 2;
-
-constexpr int kMainPageWithMenu = 0;
-constexpr int kMainPageNoMenu = 1;
-constexpr int kWithMenuInfoInput = 0;
-constexpr int kNoMenuSetup = 0;
-constexpr int kNoMenuHistory = 1;
-constexpr int kNoMenuParam = 2;
+// Page indexes, prompts and mark icons that every page shares.
+using namespace form;
 
 const QPoint kKeypadPos(0, 350);
 const QPoint kNumKeypadPos(240, 440);
 
-const char* const kNamePrompt = "Please enter your name";
-const char* const kEmailPrompt = "Please Input Email";
-const char* const kDatePrompt = "Year-Month-Date";
 const char* const kDateTemplate = "____-__-__";
-const char* const kPrinterPrompt = "Please enter printer ID";
 const char* const kTypedSheet28 = "color:rgb(136, 138, 133); font-size: 28pt";
 const char* const kTypedSheet24 = "color:rgb(136, 138, 133); font-size: 24pt";
 const char* const kTypedPrinterSheet = "color:rgb(136, 138, 133); background-color: rgb(24, 24, "
                                        "24);border-radius:8px; font-size: 24pt";
-const char* const kCheckOn = ":/pic/checkon.jpg";
-const char* const kCheckOff = ":/pic/checkoff.jpg";
 
 int nowSeconds()
 {
@@ -84,11 +71,7 @@ MainDialog::MainDialog(QWidget* parent) : QDialog(parent), ui(new Ui_MainDialog)
 
     ui->labelVersion->setText(g_pData->m_strVersion);
 
-    CamCfg* cfg = g_pData->m_pCamCfg;
-    ui->labelParamEmailAddressValue->setText(
-        cfg->email.isEmpty() ? QString::fromLatin1(kEmailPrompt) : cfg->email);
-    ui->buttonParamEmailReporting->setIcon(QIcon(
-        QString::fromLatin1(cfg->emailReporting == QLatin1String("1") ? kCheckOn : kCheckOff)));
+    paramReportingShow();
 
     tableViewWIFIInit();
     pageSearchInit();

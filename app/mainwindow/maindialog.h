@@ -94,7 +94,7 @@ private slots:
     void on_buttonPrintResult_clicked();
 
     // Wi-Fi page (wifipage.cpp)
-    void device_thread_slot(QString event);
+    void device_thread_slot(const QString& event);
 
 private:
     void cameraThreadInit();
@@ -118,6 +118,8 @@ private:
     void autoStartCamera();
     void beginTakePhoto();
     void switchFlashOff();
+    // The four buttons of the camera page; off while a recording runs.
+    void setCameraButtonsEnabled(bool enabled);
     void openCamera();
 
     // result page (resultpage.cpp)
@@ -212,6 +214,9 @@ private:
     void chooseCriterion(int criterion);
     void changePitchOffset(int delta);
     void changeDistanceOffset(int delta);
+    // The report address and the reporting switch of the parameter page, as
+    // the settings hold them.
+    void paramReportingShow();
 
     // --- Wi-Fi page (wifipage.cpp) --------------------------------------------
 private slots:

@@ -12,25 +12,21 @@
 #include "dialogs/msgdialog.h"
 #include "dialogs/uploaddlg.h"
 #include "dialogs/uploadjob.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "ui_maindialog.h"
 
 namespace {
 
-constexpr int kBasePageMain = 1;
-constexpr int kMainPageWithMenu = 0;
-constexpr int kWithMenuResult = 1;
 constexpr int kReportDelayMs = 500;
 constexpr int kMaxEventPasses = 50;
 constexpr int kPass = 1;
-
-const char* const kEmailPrompt = "Please Input Email";
 
 // The placeholder that the settings hold by default is no address.
 bool hasReportAddress(const QString& email)
 {
     const QString address = email.trimmed();
-    return !address.isEmpty() && address != QLatin1String(kEmailPrompt);
+    return !address.isEmpty() && address != QLatin1String(form::kEmailPrompt);
 }
 
 } // namespace
@@ -51,11 +47,7 @@ void MainDialog::video_thread_slot(int)
         uploaded = dlg.bResult;
     }
 
-    for (QWidget* w :
-         {static_cast<QWidget*>(ui->buttonFocusAuto), static_cast<QWidget*>(ui->buttonFlash),
-          static_cast<QWidget*>(ui->buttonPhoto), static_cast<QWidget*>(ui->buttonCameraReturn)}) {
-        w->setEnabled(true);
-    }
+    setCameraButtonsEnabled(true);
 
     if (uploaded) {
         g_pData->m_nCaptureState = static_cast<int>(CaptureState::Idle);
@@ -69,9 +61,9 @@ void MainDialog::video_thread_slot(int)
 
 void MainDialog::pageResultShow()
 {
-    ui->stackedWidgetBase->setCurrentIndex(kBasePageMain);
-    ui->stackedWidgetMain->setCurrentIndex(kMainPageWithMenu);
-    ui->stackedWidgetWithMenu->setCurrentIndex(kWithMenuResult);
+    ui->stackedWidgetBase->setCurrentIndex(form::kBasePageMain);
+    ui->stackedWidgetMain->setCurrentIndex(form::kMainPageWithMenu);
+    ui->stackedWidgetWithMenu->setCurrentIndex(form::kWithMenuResult);
 
     ui->labelUserName->setText(g_pData->m_strUserName);
     ui->labelSPHL->setText(g_pData->m_strOdSph);

@@ -13,6 +13,7 @@
 #include "dialogs/msgdialog.h"
 #include "dialogs/timedlg.h"
 #include "dialogs/zonedlg.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "mainwindow/settingstexts.h"
 #include "ui_maindialog.h"
@@ -32,25 +33,12 @@ void MainDialog::labelReferralInit()
 
 namespace {
 
-constexpr int kNoMenuReferral = 3;
-constexpr int kNoMenuTimeZone = 5;
-constexpr int kNoMenuSleepTime = 6;
-constexpr int kNoMenuCountry = 8;
-
 const QPoint kClockScreenChooserPos(175, 344);
 const QPoint kClockShutdownChooserPos(175, 419);
 const QPoint kZoneChooserPos(20, 10);
 
-const char* const kCheckOn = ":/pic/checkon.jpg";
-const char* const kCheckOff = ":/pic/checkoff.jpg";
-const char* const kEmailPrompt = "Please Input Email";
 const char* const kAutoOn = "AUTO  ON";
 const char* const kAutoOff = "AUTO OFF";
-
-QIcon checkIcon(bool on)
-{
-    return QIcon(QString::fromLatin1(on ? kCheckOn : kCheckOff));
-}
 
 // Every change is saved at once: the member is set, the line rebuilt and
 // written.
@@ -65,7 +53,7 @@ void saveSettings(CamCfg* cfg)
 void MainDialog::on_buttonSleepTime_clicked()
 {
     labelTimeoutSettingShow();
-    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuSleepTime);
+    ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuSleepTime);
 }
 
 void MainDialog::on_buttonSleepTime_2_clicked()
@@ -110,7 +98,7 @@ void MainDialog::on_buttonClockShutdown_clicked()
 void MainDialog::on_buttonZone_clicked()
 {
     pageTimeZoneInit();
-    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuTimeZone);
+    ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuTimeZone);
 }
 
 void MainDialog::on_buttonZone_2_clicked()
@@ -141,7 +129,7 @@ void MainDialog::on_buttonTimeZone_clicked()
 void MainDialog::on_buttonCountry_clicked()
 {
     pageCountryInit();
-    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuCountry);
+    ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuCountry);
 }
 
 void MainDialog::on_buttonCountry_2_clicked()
@@ -156,7 +144,7 @@ void MainDialog::showRegionMarks(int region)
     QPushButton* const buttons[] = {ui->buttonSelectUS, ui->buttonSelectIndia,
                                     ui->buttonSelectChina, ui->buttonSelectPhilippines};
     for (int i = 0; i < 4; ++i) {
-        buttons[i]->setIcon(checkIcon(i == marked));
+        buttons[i]->setIcon(form::checkIcon(i == marked));
     }
 }
 
@@ -212,7 +200,7 @@ void MainDialog::on_buttonSelectPhilippines2_clicked()
 
 void MainDialog::on_buttonReferral_clicked()
 {
-    ui->stackedWidgetNoMenu->setCurrentIndex(kNoMenuReferral);
+    ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuReferral);
     ui->stackedWidgetReferral->setCurrentIndex(
         settingstexts::referralPageOf(g_pData->m_nReferralCriterion));
 }
@@ -311,8 +299,17 @@ void MainDialog::on_buttonParamEmailReporting_clicked()
     CamCfg* cfg = g_pData->m_pCamCfg;
     const bool on = cfg->emailReporting == QLatin1String("0");
     cfg->emailReporting = QLatin1String(on ? "1" : "0");
-    ui->buttonParamEmailReporting->setIcon(checkIcon(on));
+    ui->buttonParamEmailReporting->setIcon(form::checkIcon(on));
     saveSettings(cfg);
+}
+
+void MainDialog::paramReportingShow()
+{
+    const CamCfg* cfg = g_pData->m_pCamCfg;
+    ui->labelParamEmailAddressValue->setText(
+        cfg->email.isEmpty() ? QString::fromLatin1(form::kEmailPrompt) : cfg->email);
+    ui->buttonParamEmailReporting->setIcon(
+        form::checkIcon(cfg->emailReporting == QLatin1String("1")));
 }
 
 void MainDialog::on_buttonFocusAuto_clicked()
@@ -344,9 +341,7 @@ void MainDialog::on_buttonFactory_clicked()
     labelReferralInit();
     // The parameter page and the camera page's switch show what is now in
     // force, not what they showed before.
-    ui->labelParamEmailAddressValue->setText(
-        cfg->email.isEmpty() ? QString::fromLatin1(kEmailPrompt) : cfg->email);
-    ui->buttonParamEmailReporting->setIcon(checkIcon(cfg->emailReporting == QLatin1String("1")));
+    paramReportingShow();
     ui->valueParamPitch->setText(cfg->paramPitch);
     ui->valueParamDistance->setText(cfg->paramDistance);
     ui->buttonFocusAuto->setText(QString::fromLatin1(g_pData->m_bAutoStart ? kAutoOn : kAutoOff));

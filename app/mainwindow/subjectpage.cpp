@@ -3,15 +3,12 @@
 #include <QIcon>
 
 #include "core/gdata.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "ui_maindialog.h"
 
 namespace {
 
-constexpr int kWithMenuInfoInput = 0;
-constexpr int kBasePageCamera = 3;
-
-const char* const kNamePrompt = "Please enter your name";
 const char* const kPromptSheet = "color:rgb(48, 48, 48); font-size: 28pt";
 const char* const kMaleOn = ":/png/mainpage/male@2x.png";
 const char* const kMaleOff = ":/png/mainpage/male1@2x.png";
@@ -29,11 +26,11 @@ void MainDialog::pageMainInfoInputInit()
     g_pData->m_dateBirthday = kDefaultBirthday;
     formMale = true;
 
-    ui->editName->setText(QString::fromLatin1(kNamePrompt));
+    ui->editName->setText(QString::fromLatin1(form::kNamePrompt));
     ui->buttonMale->setIcon(QIcon(QString::fromLatin1(kMaleOn)));
     ui->buttonFemale->setIcon(QIcon(QString::fromLatin1(kFemaleOff)));
 
-    ui->editDate->setText(QStringLiteral("Year-Month-Date"));
+    ui->editDate->setText(QString::fromLatin1(form::kDatePrompt));
     ui->editYear->setText(QStringLiteral("Year"));
     ui->editMonth->setText(QStringLiteral("Month"));
     ui->editDay->setText(QStringLiteral("Date"));
@@ -61,12 +58,12 @@ void MainDialog::on_buttonFemale_clicked()
 
 void MainDialog::on_buttonCamera_clicked()
 {
-    if (ui->stackedWidgetWithMenu->currentIndex() == kWithMenuInfoInput) {
+    if (ui->stackedWidgetWithMenu->currentIndex() == form::kWithMenuInfoInput) {
         // The subject recorded is the one the form shows, whatever a re-test
         // begun from the history left in GData.
         g_pData->m_strUserName = ui->editName->text().trimmed();
         if (g_pData->m_strUserName.isEmpty() ||
-            g_pData->m_strUserName == QLatin1String(kNamePrompt)) {
+            g_pData->m_strUserName == QLatin1String(form::kNamePrompt)) {
             showError(QStringLiteral("User Name cannot be empry!"));
             return;
         }
@@ -95,6 +92,6 @@ void MainDialog::openCamera()
         showError(QStringLiteral("Camera Open Failed!"));
         return;
     }
-    ui->stackedWidgetBase->setCurrentIndex(kBasePageCamera);
+    ui->stackedWidgetBase->setCurrentIndex(form::kBasePageCamera);
     pageCameraInit();
 }

@@ -12,15 +12,13 @@
 #include "dialogs/msgdialog.h"
 #include "dialogs/versiondlg.h"
 #include "dialogs/wifipwddlg.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "services/firmwareupdate.h"
 #include "ui_maindialog.h"
 
-QString historyListSheetFor(const QString& objectName);
-
 namespace {
 
-constexpr int kBasePageWifi = 2;
 constexpr int kColumns = 8;
 constexpr int kRowHeight = 50;
 // Status, lock and signal icons at a size a finger and an eye can find.
@@ -78,7 +76,7 @@ void MainDialog::tableViewWIFIInit()
     view->setShowGrid(false);
     view->setIconSize(kIconSize);
     setWidths(view);
-    view->setStyleSheet(historyListSheetFor(QStringLiteral("tableViewWireless")));
+    view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewWireless")));
 }
 
 void MainDialog::tableViewWIFIShow()
@@ -115,9 +113,9 @@ void MainDialog::tableViewWIFIShow()
     setWidths(ui->tableViewWireless);
 }
 
-void MainDialog::device_thread_slot(QString)
+void MainDialog::device_thread_slot(const QString& /*event*/)
 {
-    if (ui->stackedWidgetBase->currentIndex() == kBasePageWifi) {
+    if (ui->stackedWidgetBase->currentIndex() == form::kBasePageWifi) {
         tableViewWIFIShow();
     }
 }
