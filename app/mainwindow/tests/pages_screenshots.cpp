@@ -7,10 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPixmap>
 #include <QTableView>
 #include <QTimer>
 
@@ -18,11 +15,10 @@
 
 #include "core/gdata.h"
 #include "screeningrig.h"
+#include "screenshotfile.h"
 #include "tabletouch.h"
 
 namespace {
-
-QString g_outDir;
 
 // Oldest first, as the file grows: an old six-item and an eight-item record
 // among the current ones, and a name that holds a ",".
@@ -41,29 +37,12 @@ const char* const kNetworks =
     "02:00:00:00:00:03\t2462\t-66\t[ESS]\tClinic Guest\n"
     "02:00:00:00:00:04\t2412\t-78\t[WPA-PSK-TKIP][ESS]\tcaf\\xc3\\xa9 upstairs\tcoffee-123\n";
 
-void save(const char* name, QWidget* popup = nullptr)
-{
-    QPixmap shot = rig::window()->grab();
-    if (popup) {
-        // Popups are windows of their own: draw them where they sit.
-        QPainter p(&shot);
-        p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - rig::window()->mapToGlobal(QPoint(0, 0)),
-                     popup->grab());
-    }
-    const QString file = g_outDir + '/' + QString::fromLatin1(name) + ".png";
-    if (!shot.save(file)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    } else {
-        std::printf("%s\n", qPrintable(file));
-    }
-}
-
 // The next popup of the class is saved, then closed by `button`.
 void shootPopup(const char* className, const char* name, const char* button)
 {
     rig::expectPopup(className, [name, button](QWidget* popup) {
         rig::waitFor([] { return false; }, 150); // let it paint
-        save(name, popup);
+        shots::save(name, popup);
         rig::tap(popup->findChild<QWidget*>(QString::fromLatin1(button)));
         return true;
     });
@@ -85,12 +64,9 @@ void writeBoardFile(const QString& devicePath, const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    if (!shots::openOutDir(argc, argv)) {
         return 2;
     }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_outDir);
     rig::start(argc, argv);
     rig::waitFor([] { return rig::pageIndex("stackedWidgetBase") == 1; }, 20000);
     writeBoardFile("/app/CAMCFG/result.txt", kHistory);
@@ -100,51 +76,41 @@ int main(int argc, char** argv)
     rig::tap("buttonHistory");
     tabletouch::tapCell(table("tableViewSearchResult"), 1, 0);
     tabletouch::tapCell(table("tableViewSearchResult"), 3, 0);
-    save("01-history-marked");
+    shots::save("01-history-marked");
     shootPopup("MsgDialog", "02-history-delete-confirm", "buttonRight1");
     rig::tap("buttonHistoryDelete");
     shootPopup("MailDlg", "03-history-export-address", "buttonCancel");
     rig::tap("buttonHistoryExport");
     tabletouch::tapCell(table("tableViewSearchResult"), 2, 1); // Mia Jones
-    save("04-history-detail");
+    shots::save("04-history-detail");
     rig::tap("buttonUserDetailReturn");
     rig::tap("buttonHistoryReturn");
 
     // Settings.
     rig::tap("buttonSetup");
     rig::tap("buttonParam");
-    save("05-parameter");
+    shots::save("05-parameter");
     rig::tap("buttonParamReturn");
     rig::tap("buttonReferral");
-    save("06-referral");
+    shots::save("06-referral");
     rig::tap("buttonReferralReturn");
     rig::tap("buttonZone");
-    rig::expectPopup("ZoneDlg", [](QWidget* d) {
-        rig::waitFor([] { return false; }, 150);
-        save("07-zone-chooser", d);
-        rig::tap(d->findChild<QWidget*>("buttonZone24"));
-        return true;
-    });
+    shootPopup("ZoneDlg", "07-zone-chooser", "buttonZone24");
     rig::tap("buttonTimeZone");
-    save("08-time-zone");
+    shots::save("08-time-zone");
     rig::tap("buttonTimeZoneReturn");
     rig::tap("buttonSleepTime");
-    rig::expectPopup("TimeDlg", [](QWidget* d) {
-        rig::waitFor([] { return false; }, 150);
-        save("09-time-chooser", d);
-        rig::tap(d->findChild<QWidget*>("button5M"));
-        return true;
-    });
+    shootPopup("TimeDlg", "09-time-chooser", "button5M");
     rig::tap("buttonClockScreen");
-    save("10-sleep-time");
+    shots::save("10-sleep-time");
     rig::tap("buttonSleepTimeReturn");
     rig::tap("buttonCountry");
     rig::tap("buttonSelectIndia");
-    save("11-country");
+    shots::save("11-country");
     rig::tap("buttonSelectUS");
     rig::tap("buttonCountryReturn");
     rig::tap("buttonMachineID");
-    save("12-machine-id");
+    shots::save("12-machine-id");
     rig::tap("buttonMachineIDReturn");
     shootPopup("MsgDialog", "13-restore-confirm", "buttonRight1");
     rig::tap("buttonFactory");
@@ -153,7 +119,7 @@ int main(int argc, char** argv)
     rig::tap("buttonWIFI");
     rig::waitFor([] { return table("tableViewWireless")->model()->rowCount() == 4; }, 20000);
     rig::waitFor([] { return false; }, 300);
-    save("14-wifi");
+    shots::save("14-wifi");
     shootPopup("MsgDialog", "15-wifi-saved-network", "buttonLeft");
     tabletouch::tapCell(table("tableViewWireless"), 0, 1);
     shootPopup("WifiPwdDlg", "16-wifi-passphrase", "buttonCancel");

@@ -224,6 +224,7 @@ void expectEntry(const char* className, const char* edit, const QString& text, c
     rig::expectPopup(className, [edit, text, button](QWidget* popup) {
         // The touches run after the handler has returned, so that the
         // popups they open are the rig's next ones.
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks): Qt frees it after the call
         QTimer::singleShot(0, popup, [popup, edit, text, button] {
             onNextKeyboard(text);
             rig::tap(popup->findChild<QWidget*>(QString::fromLatin1(edit)));
@@ -473,24 +474,8 @@ TEST(HistoryPage, NothingMarkedSaysNoRecordSelected)
     }
 }
 
-// deploy.ini names the mail server's certificate by a path on the device.
-void mailCertificateOnTheBoard()
-{
-    QString ini = boardText(kDeploy);
-    const QRegularExpression ca(QStringLiteral("ca_file = ([^\\n]*)"));
-    const QString host = ca.match(ini).captured(1);
-    if (host.startsWith(QLatin1String("/app/"))) {
-        return;
-    }
-    QFile::remove(rig::boardFile("/app/CAMCFG/mail.crt"));
-    ASSERT_TRUE(QFile::copy(host, rig::boardFile("/app/CAMCFG/mail.crt")));
-    ini.replace(ca, QStringLiteral("ca_file = /app/CAMCFG/mail.crt"));
-    writeBoardFile(kDeploy, ini.toUtf8());
-}
-
 TEST(HistoryPage, ExportMailsTheMarkedPersonsToTheSmtpServer)
 {
-    mailCertificateOnTheBoard();
     tapCell("tableViewSearchResult", personRow(kAnnLonger), 0);
     tapCell("tableViewSearchResult", personRow(kBar), 0);
     const int before = rig::mailMessages().size();
@@ -619,6 +604,27 @@ CamCfg storedSettings()
     cfg.currentCFG = boardText(kConfig);
     cfg.parseCurrentCFG();
     return cfg;
+}
+
+// The settings the pages change, in one line, so that what config.txt holds
+// and what a started screener took from it read alike.
+const char* const kSettingNames[] = {"zone",  "screen",   "shutdown",  "region", "criterion",
+                                     "pitch", "distance", "reporting", "auto"};
+
+QString settingsLine(const QStringList& values)
+{
+    QStringList items;
+    for (int i = 0; i < values.size(); ++i) {
+        items << QString::fromLatin1(kSettingNames[i]) + QLatin1Char('=') + values.at(i);
+    }
+    return items.join(QLatin1Char(' '));
+}
+
+QString storedSettingsLine()
+{
+    const CamCfg cfg = storedSettings();
+    return settingsLine({cfg.timeZone, cfg.clockScreen, cfg.clockShutdown, cfg.region, cfg.criteria,
+                         cfg.paramPitch, cfg.paramDistance, cfg.emailReporting, cfg.autoStart});
 }
 
 // What a freshly started screener reads back from the board's files: the
@@ -776,18 +782,10 @@ TEST(SettingsPages, EachSettingIsSavedAtOnceTakesEffectAndSurvivesARestart)
     ASSERT_EQ(rig::pageIndex("stackedWidgetBase"), 1);
     ASSERT_TRUE(g_pData->m_bAutoStart);
 
-    const CamCfg cfg = storedSettings();
-    EXPECT_EQ(cfg.clockScreen, "5");
-    EXPECT_EQ(cfg.clockShutdown, "60");
-    EXPECT_EQ(cfg.timeZone, "5.5");
-    EXPECT_EQ(cfg.region, "1");
-    EXPECT_EQ(cfg.criteria, "1");
-    EXPECT_EQ(cfg.paramPitch, "-10");
-    EXPECT_EQ(cfg.paramDistance, "2");
-    EXPECT_EQ(cfg.emailReporting, "0");
-    EXPECT_EQ(cfg.autoStart, "1");
-    EXPECT_EQ(afterRestart(), "zone=5.5 screen=5 shutdown=60 region=1 criterion=1 pitch=-10 "
-                              "distance=2 reporting=0 auto=1");
+    const QString saved = "zone=5.5 screen=5 shutdown=60 region=1 criterion=1 pitch=-10 "
+                          "distance=2 reporting=0 auto=1";
+    EXPECT_EQ(storedSettingsLine(), saved);
+    EXPECT_EQ(afterRestart(), saved);
 }
 
 TEST(SettingsPages, RestoreKeepsCalibrationAndHistoryAndShowsWhatIsInForce)
@@ -811,14 +809,11 @@ TEST(SettingsPages, RestoreKeepsCalibrationAndHistoryAndShowsWhatIsInForce)
     expectBox(&seen, "buttonLeft1");
     rig::tap("buttonFactory_2");
     ASSERT_TRUE(rig::allPopupsSeen());
+    // Every position takes its default; the offsets in force still come
+    // from the calibration file.
+    EXPECT_EQ(storedSettingsLine(), "zone=0 screen=-1 shutdown=-1 region=0 criterion=0 pitch=0 "
+                                    "distance=0 reporting=0 auto=0");
     const CamCfg cfg = storedSettings();
-    EXPECT_EQ(cfg.timeZone, "0");
-    EXPECT_EQ(cfg.clockScreen, "-1");
-    EXPECT_EQ(cfg.clockShutdown, "-1");
-    EXPECT_EQ(cfg.region, "0");
-    EXPECT_EQ(cfg.criteria, "0");
-    EXPECT_EQ(cfg.autoStart, "0");
-    EXPECT_EQ(cfg.emailReporting, "0");
     EXPECT_EQ(g_pData->m_nRegion, 0);
     EXPECT_EQ(g_pData->m_nScreenOffMinutes, -1);
     EXPECT_FALSE(g_pData->m_bAutoStart);
@@ -1262,12 +1257,13 @@ int restartCheck(int argc, char** argv, const QByteArray& root)
     QApplication app(argc, argv);
     GData data;
     data.Init(&app);
-    printf("SETTINGS zone=%s screen=%d shutdown=%d region=%d criterion=%d pitch=%d distance=%d "
-           "reporting=%s auto=%d\n",
-           qPrintable(data.m_strTimeZone), data.m_nScreenOffMinutes, data.m_nShutdownMinutes,
-           data.m_nRegion, data.m_nReferralCriterion, data.m_nPitchOffset.load(),
-           data.m_nDistanceOffset.load(), qPrintable(data.m_pCamCfg->emailReporting),
-           data.m_bAutoStart ? 1 : 0);
+    const QString line = settingsLine(
+        {data.m_strTimeZone, QString::number(data.m_nScreenOffMinutes),
+         QString::number(data.m_nShutdownMinutes), QString::number(data.m_nRegion),
+         QString::number(data.m_nReferralCriterion), QString::number(data.m_nPitchOffset.load()),
+         QString::number(data.m_nDistanceOffset.load()), data.m_pCamCfg->emailReporting,
+         QString::number(data.m_bAutoStart ? 1 : 0)});
+    printf("SETTINGS %s\n", qPrintable(line));
     fflush(stdout);
     return 0;
 }

@@ -6,11 +6,8 @@
 //   mainwindow_screenshots OUTDIR
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -22,28 +19,9 @@
 #include "core/gdata.h"
 #include "mainwindow/maindialog.h"
 #include "screeningrig.h"
+#include "screenshotfile.h"
 
 namespace {
-
-QString g_outDir;
-
-void save(const char* name, QWidget* popup = nullptr)
-{
-    QPixmap shot = rig::window()->grab();
-    if (popup) {
-        // Popups are windows of their own: draw them where they sit.
-        QPainter p(&shot);
-        p.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - rig::window()->mapToGlobal(QPoint(0, 0)),
-                     popup->grab());
-    }
-    const QString file =
-        g_outDir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
-    if (!shot.save(file)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    } else {
-        std::printf("%s\n", qPrintable(file));
-    }
-}
 
 bool onResultPage()
 {
@@ -68,29 +46,26 @@ void answerBoxes()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    if (!shots::openOutDir(argc, argv)) {
         return 2;
     }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_outDir);
     rig::start(argc, argv);
     // The splash has given way by now; show it once more for its picture.
     // Grabbed at once, before the next tick leaves it again.
     rig::widget<QStackedWidget>("stackedWidgetBase")->setCurrentIndex(0);
-    save("01-splash");
+    shots::save("01-splash");
     rig::widget<QStackedWidget>("stackedWidgetBase")->setCurrentIndex(1);
 
     rig::waitFor([] { return rig::pageIndex("stackedWidgetBase") == 1; });
     rig::waitFor([] { return g_pData->m_bTimeSynced.load(); }, 30000);
     QTest::qWait(1500); // one status-bar refresh
-    save("02-subject-empty");
+    shots::save("02-subject-empty");
 
     rig::expectPopup("KeypadDlg", [](QWidget* keypad) {
         for (const char* key : {"buttonShift", "buttonL", "buttonShift", "buttonE", "buttonO"}) {
             rig::tap(keypad->findChild<QWidget*>(QString::fromLatin1(key)));
         }
-        save("03-keyboard", keypad);
+        shots::save("03-keyboard", keypad);
         rig::typeOnKeypad(keypad, QString());
         return true;
     });
@@ -100,22 +75,22 @@ int main(int argc, char** argv)
         for (const char* key : {"button2", "button0", "button1", "button8"}) {
             rig::tap(keypad->findChild<QWidget*>(QString::fromLatin1(key)));
         }
-        save("04-birthday-keypad", keypad);
+        shots::save("04-birthday-keypad", keypad);
         rig::typeOnNumKeypad(keypad, QStringLiteral("0704"));
         return true;
     });
     rig::tap("editDate");
-    save("05-subject-filled");
+    shots::save("05-subject-filled");
 
     rig::tap("buttonCamera");
     rig::waitFor([] { return rig::widget<QLabel>("labelPhoto")->pixmap().width() == 880; });
     QTest::qWait(600);
-    save("06-camera-ready");
+    shots::save("06-camera-ready");
     rig::writeSteering(QStringLiteral("distance_mm"), "1150");
     rig::writeSteering(QStringLiteral("pitch_deg"), "9");
     rig::writeSteering(QStringLiteral("ambient"), "60");
     QTest::qWait(3000); // the tilt filter settles
-    save("07-camera-not-ready");
+    shots::save("07-camera-not-ready");
     rig::removeSteering(QStringLiteral("distance_mm"));
     rig::removeSteering(QStringLiteral("pitch_deg"));
     rig::removeSteering(QStringLiteral("ambient"));
@@ -124,10 +99,10 @@ int main(int argc, char** argv)
     answerBoxes();
     rig::tap("buttonPhoto");
     QTest::qWait(1200);
-    save("08-camera-recording");
+    shots::save("08-camera-recording");
     rig::waitFor(onResultPage, 60000);
     QTest::qWait(300);
-    save("09-result-pass");
+    shots::save("09-result-pass");
     QTest::qWait(3000);
 
     rig::writeSteering(QStringLiteral("analysis_reply"),
@@ -140,13 +115,13 @@ int main(int argc, char** argv)
         [] { return g_pData->m_nCaptureState == static_cast<int>(CaptureState::Recording); });
     rig::waitFor(onResultPage, 60000);
     QTest::qWait(300);
-    save("10-result-refer");
+    shots::save("10-result-refer");
     QTest::qWait(3000);
     rig::removeSteering(QStringLiteral("analysis_reply"));
     rig::allPopupsSeen();
 
     rig::tap("buttonSetup");
-    save("11-setup");
+    shots::save("11-setup");
     // The history, settings, Wi-Fi and machine-ID pages, with their own
     // content, are rendered by the pages test into docs/screenshots/pages.
 
