@@ -144,7 +144,7 @@ void connectthread::addSecured()
     }
     for (int poll = 0; poll < kJoinPolls; ++poll) {
         QThread::msleep(kJoinPollMs);
-        const QString state = wpa::parseStatus(w->wireless_getstatus()).state;
+        const QString state = wifitext::associationStatus(w->wireless_getstatus()).state;
         if (state == QLatin1String("DISCONNECTED") || state == QLatin1String("4WAY_HANDSHAKE")) {
             emit sendconnectstatus(QStringLiteral("4WAY_HANDSHAKE"));
             discard(id, "join failed");

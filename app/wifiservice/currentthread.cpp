@@ -1,9 +1,8 @@
 #include "wifiservice/currentthread.h"
 
 #include "wifiservice/baseobject.h"
+#include "wifiservice/wifitext.h"
 #include "wifiservice/wirelessutil.h"
-
-#include "services/wpatables.h"
 
 #include <QDebug>
 
@@ -70,7 +69,7 @@ void currentthread::pollOnce()
     const QString status = wireless->wireless_getstatus();
     const QString list = wireless->wireless_listnetwork();
 
-    const wpa::Status s = wpa::parseStatus(status);
+    const wifitext::AssociationStatus s = wifitext::associationStatus(status);
     if (s.state == QLatin1String("COMPLETED") &&
         (s.bssid != m_pOwner->m_strDhcpBssid || s.ssid != m_pOwner->m_strDhcpSsid)) {
         wireless->wireless_udhcpnetwork();

@@ -100,6 +100,31 @@ int savedNetworkId(const QList<ListedNetwork>& networks, const QString& ssid)
     return id;
 }
 
+AssociationStatus associationStatus(const QString& statusAnswer)
+{
+    struct Key {
+        const char* text;
+        QString AssociationStatus::*field;
+    };
+    static const Key kKeys[] = {
+        {"bssid=", &AssociationStatus::bssid},
+        {"ssid=", &AssociationStatus::ssid},
+        {"wpa_state=", &AssociationStatus::state},
+    };
+    AssociationStatus status;
+    for (QString line : statusAnswer.split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
+        line.remove(QLatin1Char(' '));
+        for (const Key& k : kKeys) {
+            const QLatin1String key(k.text);
+            if (line.startsWith(key)) {
+                status.*k.field = line.mid(key.size());
+                break;
+            }
+        }
+    }
+    return status;
+}
+
 QList<QByteArray> splitAtBlanks(const QByteArray& command)
 {
     QList<QByteArray> words;

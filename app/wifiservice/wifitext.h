@@ -47,6 +47,17 @@ QList<ListedNetwork> listedNetworks(const QString& listAnswer);
 // such line), or -1.
 int savedNetworkId(const QList<ListedNetwork>& networks, const QString& ssid);
 
+// The association a status answer reports, as the service reads it: every
+// blank removed from every line, each key taken only at the start of a line
+// (so that an SSID cannot pose as a state), later lines overriding earlier
+// ones, and the SSID left as wpa_cli escapes it.
+struct AssociationStatus {
+    QString bssid;
+    QString state;
+    QString ssid;
+};
+AssociationStatus associationStatus(const QString& statusAnswer);
+
 // A fixed command text split at blanks into program and arguments.
 QList<QByteArray> splitAtBlanks(const QByteArray& command);
 

@@ -71,3 +71,30 @@ TEST(WifiText, ListedSsidsAreTrimmedOnlyAtTheirEnds)
     EXPECT_TRUE(wifitext::listedNetworks("network id / ssid / bssid / flags").isEmpty());
     EXPECT_EQ(wifitext::savedNetworkId(wifitext::listedNetworks(""), ""), -1);
 }
+
+TEST(WifiText, TheAssociationIsReadUndecodedAndOnlyFromItsOwnKeys)
+{
+    struct Case {
+        const char* answer;
+        const char* bssid;
+        const char* ssid;
+        const char* state;
+    } cases[] = {
+        {"bssid=02:00:00:00:01:00\nfreq=2412\nssid=caf\\xc3\\xa9 \\\"x\\\"\nid=0\n"
+         "wpa_state=COMPLETED\n",
+         "02:00:00:00:01:00", "caf\\xc3\\xa9\\\"x\\\"", "COMPLETED"},
+        // An SSID that looks like a state line is only an SSID.
+        {"ssid=wpa_state=COMPLETED\nwpa_state=SCANNING\n", "", "wpa_state=COMPLETED", "SCANNING"},
+        {"ssid=x\nwpa_state=4WAY_HANDSHAKE\np2p_device_address=02:00:00:00:00:00\n", "", "x",
+         "4WAY_HANDSHAKE"},
+        {" wpa_state = DISCONNECTED \n", "", "", "DISCONNECTED"},
+        {"wpa_state=SCANNING\nwpa_state=COMPLETED", "", "", "COMPLETED"}, // the last line wins
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto s = wifitext::associationStatus(QString::fromLatin1(c.answer));
+        EXPECT_EQ(s.bssid, QString::fromLatin1(c.bssid)) << c.answer;
+        EXPECT_EQ(s.ssid, QString::fromLatin1(c.ssid)) << c.answer;
+        EXPECT_EQ(s.state, QString::fromLatin1(c.state)) << c.answer;
+    }
+}
