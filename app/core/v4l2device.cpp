@@ -44,6 +44,16 @@ void logFormat(const v4l2_format& fmt)
     qDebug("pix.field:\t\t%d", fmt.fmt.pix.field);
 }
 
+// The zeroed record of a driver buffer for the capture calls.
+v4l2_buffer mmapCaptureBuffer(uint32_t index)
+{
+    v4l2_buffer buf{};
+    buf.index = index;
+    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buf.memory = V4L2_MEMORY_MMAP;
+    return buf;
+}
+
 void requestRestart()
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -182,10 +192,7 @@ int V4l2Device::open_device()
         return -1;
     }
     for (int i = 0; i < m_nBufferCount; ++i) {
-        v4l2_buffer buf{};
-        buf.index = static_cast<uint32_t>(i);
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
+        v4l2_buffer buf = mmapCaptureBuffer(static_cast<uint32_t>(i));
         if (plat::ioctl(m_nFd, VIDIOC_QUERYBUF, &buf) < 0) {
             qDebug("ioctl VIDIOC_QUERYBUF error");
             return -1;
@@ -241,12 +248,7 @@ int V4l2Device::close_device()
 int V4l2Device::start_capture()
 {
     for (int i = 0; i < m_nBufferCount; ++i) {
-        v4l2_buffer buf{};
-        buf.index = static_cast<uint32_t>(i);
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        if (plat::ioctl(m_nFd, VIDIOC_QBUF, &buf) < 0) {
-            qDebug("ioctl VIDIOC_QBUF error");
+        if (queueBuffer(i) != 0) {
             return -1;
         }
     }
@@ -284,9 +286,7 @@ int V4l2Device::pull_frame(unsigned char** frame, uint32_t* framePhy, int* marke
     }
     // A time-out is not treated apart: the dequeue fails when no frame is
     // ready on the non-blocking descriptor.
-    v4l2_buffer buf{};
-    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buf.memory = V4L2_MEMORY_MMAP;
+    v4l2_buffer buf = mmapCaptureBuffer(0);
     if (plat::ioctl(m_nFd, VIDIOC_DQBUF, &buf) < 0 ||
         buf.index >= static_cast<uint32_t>(m_nBufferCount)) {
         countDequeueFailure();
@@ -327,10 +327,12 @@ int V4l2Device::push_frame()
         qDebug("push_frame error");
         return -1;
     }
-    v4l2_buffer buf{};
-    buf.index = static_cast<uint32_t>(m_nCurIndex);
-    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buf.memory = V4L2_MEMORY_MMAP;
+    return queueBuffer(m_nCurIndex);
+}
+
+int V4l2Device::queueBuffer(int index)
+{
+    v4l2_buffer buf = mmapCaptureBuffer(static_cast<uint32_t>(index));
     if (plat::ioctl(m_nFd, VIDIOC_QBUF, &buf) < 0) {
         qDebug("ioctl VIDIOC_QBUF error");
         return -1;

@@ -47,6 +47,8 @@ private:
     int setControl(uint32_t id, const char* name, int value);
     int getControl(uint32_t id, const char* name);
     void countDequeueFailure();
+    // Gives a buffer to the driver: 0, or -1 logged.
+    int queueBuffer(int index);
 
     V4l2BufferInfo* m_pBuffers = nullptr;
     int m_nFd = -1;

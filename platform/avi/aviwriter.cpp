@@ -51,11 +51,13 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-bool writeAll(int fd, const void* data, size_t size)
+// Writes every byte: at offset when it is given (the file position stays),
+// else at the file position.
+bool writeAll(int fd, const void* data, size_t size, off_t offset = -1)
 {
     const auto* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
-        const ssize_t n = plat::write(fd, p, size);
+        const ssize_t n = offset < 0 ? plat::write(fd, p, size) : plat::pwrite(fd, p, size, offset);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -64,24 +66,9 @@ bool writeAll(int fd, const void* data, size_t size)
         }
         p += n;
         size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const void* data, size_t size, off_t offset)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = plat::pwrite(fd, p, size, offset);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        if (offset >= 0) {
+            offset += n;
         }
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
     }
     return true;
 }
@@ -176,7 +163,7 @@ struct AviOutput {
     bool rewriteHeaders()
     {
         const std::vector<uint8_t> h = headers();
-        return h.size() == kHeaderBytes && pwriteAll(fd, h.data(), h.size(), 0);
+        return h.size() == kHeaderBytes && writeAll(fd, h.data(), h.size(), 0);
     }
 };
 

@@ -46,6 +46,18 @@ const PathFault* watched(int fd)
     return it == g_watched.end() ? nullptr : it->second;
 }
 
+// Whether the fault a watched descriptor names for this call is steered on;
+// errno is then set as the failing call would set it.
+bool fires(int fd, const char* PathFault::*fault, int error)
+{
+    const PathFault* f = watched(fd);
+    if (f != nullptr && f->*fault != nullptr && faultActive(f->*fault)) {
+        errno = error;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool openFails(const std::string& devicePath, int flags)
@@ -81,22 +93,12 @@ void forgetDescriptor(int fd)
 
 bool writeFails(int fd)
 {
-    const PathFault* f = watched(fd);
-    if (f != nullptr && f->writeFault != nullptr && faultActive(f->writeFault)) {
-        errno = ENOSPC;
-        return true;
-    }
-    return false;
+    return fires(fd, &PathFault::writeFault, ENOSPC);
 }
 
 bool syncFails(int fd)
 {
-    const PathFault* f = watched(fd);
-    if (f != nullptr && f->syncFault != nullptr && faultActive(f->syncFault)) {
-        errno = EIO;
-        return true;
-    }
-    return false;
+    return fires(fd, &PathFault::syncFault, EIO);
 }
 
 } // namespace sim
