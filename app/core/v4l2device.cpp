@@ -44,16 +44,6 @@ void logFormat(const v4l2_format& fmt)
     qDebug("pix.field:\t\t%d", fmt.fmt.pix.field);
 }
 
-// The zeroed record of a driver buffer for the capture calls.
-v4l2_buffer mmapCaptureBuffer(uint32_t index)
-{
-    v4l2_buffer buf{};
-    buf.index = index;
-    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buf.memory = V4L2_MEMORY_MMAP;
-    return buf;
-}
-
 void requestRestart()
 {
     QCoreApplication* app = QCoreApplication::instance();

@@ -9,6 +9,7 @@
 #include <linux/videodev2.h>
 
 #include <cstddef>
+#include <cstdint>
 
 static_assert(VIDIOC_QUERYCAP == 0x80685600UL, "VIDIOC_QUERYCAP");
 static_assert(VIDIOC_ENUM_FMT == 0xC0405602UL, "VIDIOC_ENUM_FMT");
@@ -33,3 +34,14 @@ static_assert(sizeof(void*) != 4 || sizeof(v4l2_buffer) == 68, "v4l2_buffer on t
 // 32-bit word, the field reserved.
 static_assert(sizeof(void*) != 4 || offsetof(v4l2_buffer, reserved) == 64,
               "frame marker is the last word of v4l2_buffer on the board");
+
+// The zeroed record of the capture stream's mapped buffer index, as the
+// buffer requests (QUERYBUF, QBUF, DQBUF) take it.
+inline v4l2_buffer mmapCaptureBuffer(uint32_t index)
+{
+    v4l2_buffer buf{};
+    buf.index = index;
+    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buf.memory = V4L2_MEMORY_MMAP;
+    return buf;
+}
