@@ -16,8 +16,7 @@ KeypadDlg::KeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::KeypadDl
     ui->setupUi(this);
     for (const char* p = kKeypadLetters; *p != '\0'; ++p) {
         const QChar letter = QLatin1Char(*p);
-        connect(letterKey(letter), &QPushButton::clicked, this,
-                [this, letter] { typeLetter(letter); });
+        onClicked(QStringLiteral("button") + letter, [this, letter] { typeLetter(letter); });
     }
     finishConstruction(Dismissal::ByOutsideTap, true, true);
     pTextObject = nullptr;

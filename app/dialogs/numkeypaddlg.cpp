@@ -1,7 +1,6 @@
 #include "dialogs/numkeypaddlg.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "dialogs/numentry.h"
 #include "ui_numkeypaddlg.h"
@@ -14,8 +13,7 @@ NumKeypadDlg::NumKeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::Nu
 {
     ui->setupUi(this);
     for (int digit = 0; digit < kDigits; ++digit) {
-        auto* key = findChild<QPushButton*>(QStringLiteral("button%1").arg(digit));
-        connect(key, &QPushButton::clicked, this, [this, digit] { on_number_input(digit); });
+        onClicked(QStringLiteral("button%1").arg(digit), [this, digit] { on_number_input(digit); });
     }
     finishConstruction(Dismissal::ByOutsideTap, true, true);
 }

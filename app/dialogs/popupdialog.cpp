@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
 PopupDialog::PopupDialog(QWidget* parent) : QDialog(parent) {}
@@ -35,6 +36,13 @@ void PopupDialog::applyAutoDismiss(QObject* obj, QEvent* event, bool& bShown)
     } else {
         close();
     }
+}
+
+void PopupDialog::onClicked(const QString& buttonName, const std::function<void()>& action)
+{
+    auto* button = findChild<QPushButton*>(buttonName);
+    Q_ASSERT_X(button != nullptr, "PopupDialog::onClicked", qPrintable(buttonName));
+    connect(button, &QPushButton::clicked, this, action);
 }
 
 void PopupDialog::setVisible(bool visible)

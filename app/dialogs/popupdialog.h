@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include <functional>
+
 class PopupDialog : public QDialog {
     Q_OBJECT
 
@@ -42,6 +44,10 @@ protected:
     // The stacking-order rule of the auto-dismissing popups; call from
     // eventFilter. The event always goes on.
     void applyAutoDismiss(QObject* obj, QEvent* event, bool& bShown);
+
+    // Connects the clicks of the push button of that object name among the
+    // dialog's children (the keys and choices of a form) to `action`.
+    void onClicked(const QString& buttonName, const std::function<void()>& action);
 
     void setVisible(bool visible) override;
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,5 @@
 #include "dialogs/timedlg.h"
 
-#include <QPushButton>
-
 #include "dialogs/choices.h"
 #include "ui_timedlg.h"
 
@@ -9,8 +7,7 @@ TimeDlg::TimeDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::TimeDlg)
 {
     ui->setupUi(this);
     for (const TimeChoice& choice : kTimeChoices) {
-        auto* button = findChild<QPushButton*>(QLatin1String(choice.button));
-        connect(button, &QPushButton::clicked, this, [this, &choice] {
+        onClicked(QLatin1String(choice.button), [this, &choice] {
             strTimeText = QLatin1String(choice.text);
             nMinutes = choice.minutes;
             close();

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "dialogs/codeform.h"
 #include "dialogs/dialogservices.h"
 #include "dialogs/uploadjob.h"
 
@@ -17,9 +18,6 @@ constexpr int kProgressCeiling = 90;
 // A window system that never exposes the dialog must not leave the job
 // waiting: it starts this long after showing, painted or not.
 constexpr int kUnpaintedStartMs = 1000;
-
-const char* const kSheetGrey28 = "color: rgb(136, 138, 133);\nfont: 28pt;";
-const char* const kSheetGrey24Plain = "color: rgb(136, 138, 133);\nfont: 24pt;";
 
 // Runs `operation` into `result` when it is bound.
 template <typename Result, typename Operation>
@@ -69,40 +67,30 @@ UploadDlg::~UploadDlg()
 
 void UploadDlg::buildWidgets()
 {
-    ui->frame = new QFrame(this);
-    ui->frame->setObjectName(QStringLiteral("frame"));
-    ui->frame->setGeometry(0, 0, 500, 250);
-    ui->frame->setStyleSheet(
-        QStringLiteral("background-color: rgb(48,48,48);\nborder-top-left-radius:16px;\n"
-                       "border-top-right-radius:16px;\nborder-bottom-left-radius:16px;\n"
-                       "border-bottom-right-radius:16px;"));
+    using codeform::place;
+    ui->frame = place<QFrame>(this, "frame", QRect(0, 0, 500, 250),
+                              "background-color: rgb(48,48,48);\nborder-top-left-radius:16px;\n"
+                              "border-top-right-radius:16px;\nborder-bottom-left-radius:16px;\n"
+                              "border-bottom-right-radius:16px;");
     ui->frame->setFrameShape(QFrame::StyledPanel);
     ui->frame->setFrameShadow(QFrame::Raised);
 
-    ui->label = new QLabel(ui->frame);
-    ui->label->setObjectName(QStringLiteral("label"));
-    ui->label->setGeometry(0, 75, 500, 50);
-    ui->label->setStyleSheet(QLatin1String(kSheetGrey28));
+    ui->label = place<QLabel>(ui->frame, "label", QRect(0, 75, 500, 50), codeform::kSheetGrey28);
     ui->label->setAlignment(Qt::AlignCenter);
 
-    ui->labelTimer = new QLabel(ui->frame);
-    ui->labelTimer->setObjectName(QStringLiteral("labelTimer"));
-    ui->labelTimer->setGeometry(0, 175, 500, 50);
-    ui->labelTimer->setStyleSheet(QLatin1String(kSheetGrey24Plain));
+    ui->labelTimer =
+        place<QLabel>(ui->frame, "labelTimer", QRect(0, 175, 500, 50), codeform::kSheetGrey24Plain);
     ui->labelTimer->setAlignment(Qt::AlignCenter);
 
-    ui->progressBar = new QProgressBar(ui->frame);
-    ui->progressBar->setObjectName(QStringLiteral("progressBar"));
-    ui->progressBar->setGeometry(50, 138, 400, 38);
+    // In the palette: a dark groove and a cyan figure (the card's sheet alone
+    // would draw the groove in the card's own colour).
+    ui->progressBar = place<QProgressBar>(
+        ui->frame, "progressBar", QRect(50, 138, 400, 38),
+        "QProgressBar{background-color: rgb(24, 24, 24);border:none;border-radius:6px;}"
+        "QProgressBar::chunk{background-color: rgb(50, 227, 233);border-radius:6px;}");
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(0);
     ui->progressBar->setTextVisible(false);
-    // In the palette: a dark groove and a cyan figure (the card's sheet alone
-    // would draw the groove in the card's own colour).
-    ui->progressBar->setStyleSheet(
-        QStringLiteral("QProgressBar{background-color: rgb(24, 24, 24);border:none;"
-                       "border-radius:6px;}QProgressBar::chunk{background-color: "
-                       "rgb(50, 227, 233);border-radius:6px;}"));
 }
 
 void UploadDlg::on_timer()
@@ -146,7 +134,7 @@ void UploadDlg::queueJob()
     m_bJobQueued = true;
     m_pUnpaintedStart->stop();
     // Queued: the paint that triggered it reaches the screen first.
-    QMetaObject::invokeMethod(this, &UploadDlg::runJob, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "runJob", Qt::QueuedConnection);
 }
 
 void UploadDlg::runJob()

@@ -45,10 +45,12 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
-private:
-    void buildWidgets();
+private slots:
     void queueJob();
     void runJob();
+
+private:
+    void buildWidgets();
 
     Ui_UploadDlg* ui;
     QTimer* m_pUnpaintedStart = nullptr;

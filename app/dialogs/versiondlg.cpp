@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "dialogs/codeform.h"
 #include "dialogs/dialogservices.h"
 #include "dialogs/msgbutton.h"
 #include "dialogs/msgdialog.h"
@@ -13,12 +14,6 @@
 #include "services/firmwareupdate.h"
 
 namespace {
-
-const char* const kSheetGrey28 = "color: rgb(136, 138, 133);\nfont: 28pt;";
-const char* const kSheetKey = "background-color: rgb(36, 36, 36);\n"
-                              "border-top-left-radius:4px;\nborder-top-right-radius:4px;\n"
-                              "border-bottom-left-radius:4px;\nborder-bottom-right-radius:4px;\n"
-                              "color: rgb(136, 138, 133);\nfont: 28pt;";
 
 QString currentVersionList()
 {
@@ -52,29 +47,18 @@ versiondlg::~versiondlg()
 
 void versiondlg::buildWidgets()
 {
-    ui->label = new QLabel(this);
-    ui->label->setObjectName(QStringLiteral("label"));
-    ui->label->setGeometry(25, 13, 313, 40);
-    ui->label->setStyleSheet(QLatin1String(kSheetGrey28));
-
-    ui->buttonCancel = new QPushButton(this);
-    ui->buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
-    ui->buttonCancel->setGeometry(550, 13, 50, 40);
+    using codeform::place;
+    ui->label = place<QLabel>(this, "label", QRect(25, 13, 313, 40), codeform::kSheetGrey28);
+    ui->buttonCancel =
+        place<QPushButton>(this, "buttonCancel", QRect(550, 13, 50, 40), codeform::kSheetKey);
+    ui->buttonOK =
+        place<QPushButton>(this, "buttonOK", QRect(475, 86, 113, 50), codeform::kSheetKey);
+    ui->comboVersion = place<QComboBox>(
+        this, "comboVersion", QRect(38, 88, 400, 50),
+        "background-color: rgb(24, 24, 24);\ncolor: rgb(136, 138, 133);\nfont: 28pt;");
     ui->buttonCancel->setFocusPolicy(Qt::NoFocus);
-    ui->buttonCancel->setStyleSheet(QLatin1String(kSheetKey));
-
-    ui->buttonOK = new QPushButton(this);
-    ui->buttonOK->setObjectName(QStringLiteral("buttonOK"));
-    ui->buttonOK->setGeometry(475, 86, 113, 50);
     ui->buttonOK->setFocusPolicy(Qt::NoFocus);
-    ui->buttonOK->setStyleSheet(QLatin1String(kSheetKey));
-
-    ui->comboVersion = new QComboBox(this);
-    ui->comboVersion->setObjectName(QStringLiteral("comboVersion"));
-    ui->comboVersion->setGeometry(38, 88, 400, 50);
     ui->comboVersion->setFocusPolicy(Qt::NoFocus);
-    ui->comboVersion->setStyleSheet(QStringLiteral(
-        "background-color: rgb(24, 24, 24);\ncolor: rgb(136, 138, 133);\nfont: 28pt;"));
 }
 
 void versiondlg::versionListInit()

@@ -1,7 +1,5 @@
 #include "dialogs/zonedlg.h"
 
-#include <QPushButton>
-
 #include "dialogs/choices.h"
 #include "ui_zonedlg.h"
 
@@ -9,8 +7,7 @@ ZoneDlg::ZoneDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::ZoneDlg)
 {
     ui->setupUi(this);
     for (const ZoneChoice& choice : kZoneChoices) {
-        auto* button = findChild<QPushButton*>(QLatin1String(choice.button));
-        connect(button, &QPushButton::clicked, this, [this, &choice] {
+        onClicked(QLatin1String(choice.button), [this, &choice] {
             strZone = QLatin1String(choice.offset);
             close();
         });
