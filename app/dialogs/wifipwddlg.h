@@ -21,7 +21,6 @@ public:
 
     QString strPassword;
     bool bAccepted = false;
-    bool bShowPassword = false;
 
 private slots:
     void on_buttonConnect_clicked();
@@ -29,5 +28,6 @@ private slots:
     void on_buttonHide_clicked();
 
 private:
+    bool bShowPassword = false;
     Ui::WifiPwdDlg* ui;
 };
