@@ -674,7 +674,10 @@ TEST_F(Popups, BusyDialogNeverPaintedStillRunsItsJobOnce)
     qApp->installEventFilter(&blocker);
     busy.nJob = static_cast<int>(UploadJob::SendReport);
     // Fail rather than hang when nothing starts the job.
-    QTimer::singleShot(10000, &busy, &QDialog::close);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &busy, &QDialog::close);
+    guard.start(10000);
     busy.exec();
     qApp->removeEventFilter(&blocker);
     EXPECT_EQ(calls, 1);

@@ -33,6 +33,18 @@ bool& ticking()
     return running;
 }
 
+void tick();
+
+// The next check, in 5 ms, on a timer of its own.
+void armTick()
+{
+    auto* timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, &QObject::deleteLater);
+    QObject::connect(timer, &QTimer::timeout, qApp, tick);
+    timer->start(5);
+}
+
 // One check of the first step. The next check is a new single-shot timer,
 // armed before the step runs, so that it also fires inside an exec() that
 // the step starts (a timer is never delivered again while its own handler
@@ -43,7 +55,7 @@ void tick()
         ticking() = false;
         return;
     }
-    QTimer::singleShot(5, qApp, tick);
+    armTick();
     QWidget* dialog = visibleDialog(steps().front().className.constData());
     if (dialog == nullptr) {
         return;
@@ -57,7 +69,7 @@ void startTicking()
 {
     if (!ticking()) {
         ticking() = true;
-        QTimer::singleShot(5, qApp, tick);
+        armTick();
     }
 }
 
@@ -76,7 +88,8 @@ void ensureApplication()
     static char* argv[] = {name, nullptr};
     // Lives until the process ends: destroyed among the other statics at
     // exit, it would go after objects that still need it.
-    new QApplication(argc, argv); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
     screenfont::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("wenquanyi"), 24, QFont::Normal));
 }

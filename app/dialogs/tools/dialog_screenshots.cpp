@@ -50,17 +50,26 @@ void capture(const QString& name)
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
 }
 
+// Runs `dialog` modally and, once it has been up for a moment, `action`.
+void execThen(QDialog& dialog, const std::function<void()>& action)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &dialog, action);
+    timer.start(300);
+    dialog.exec();
+}
+
 // Shows `dialog` where its caller would, captures the screen, closes it.
 void shoot(QDialog& dialog, const QString& name, const std::function<void()>& prepare = {})
 {
-    QTimer::singleShot(300, &dialog, [&] {
+    execThen(dialog, [&] {
         if (prepare) {
             prepare();
         }
         capture(name);
         dialog.close();
     });
-    dialog.exec();
 }
 
 QWidget* mainWindowStandIn()
@@ -162,13 +171,12 @@ int main(int argc, char** argv)
     {
         UploadDlg busy;
         busy.nJob = static_cast<int>(UploadJob::PrintTestPage);
-        QTimer::singleShot(300, &busy, [&busy] {
+        execThen(busy, [&busy] {
             for (int second = 0; second < 40; ++second) {
                 busy.on_timer(); // as after 40 seconds
             }
             capture(QStringLiteral("uploaddlg"));
         });
-        busy.exec();
     }
     {
         versiondlg service;
