@@ -70,7 +70,7 @@ uint32_t RecorderMic::CaptureSample(uint32_t card, uint32_t device, uint32_t cha
     if (!pcm.open(deviceName(card, device), channels, rate, static_cast<int>(bits), periodSize,
                   periodCount, &error)) {
         PEXA_LOGI("open PCM device failed\n");
-        PEXA_LOGE("%s: %s\n", deviceName(card, device).c_str(), error.c_str());
+        PEXA_LOGI("%s: %s\n", deviceName(card, device).c_str(), error.c_str());
         return 0;
     }
     // As many bytes per read as the driver has frames in its buffer: one
@@ -90,7 +90,7 @@ uint32_t RecorderMic::CaptureSample(uint32_t card, uint32_t device, uint32_t cha
         const long got = pcm.read(buffer, framesPerRead, &error);
         if (got <= 0) {
             std::free(buffer); // no sound was read: nothing is written
-            PEXA_LOGE("audio read failed, capture ends: %s\n", error.c_str());
+            PEXA_LOGI("audio read failed, capture ends: %s\n", error.c_str());
             break;
         }
         const auto now = std::chrono::steady_clock::now();

@@ -37,6 +37,20 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !muxer.getMuxerState(); }));
     }
 
+    // The microphone logs everything as information, its failures too.
+    static void expectOnlyInformation()
+    {
+        const std::string head = "<RecorderMic.cpp:";
+        int lines = 0;
+        for (const std::string& line : loggedLines()) {
+            if (line.compare(0, head.size(), head) == 0) {
+                ++lines;
+                EXPECT_NE(line.find(":0>:"), std::string::npos) << line;
+            }
+        }
+        EXPECT_GT(lines, 0);
+    }
+
     TempDir dir;
 };
 
@@ -53,6 +67,7 @@ TEST_F(MicTest, MissingDeviceEndsTheRunAtOnce)
     EXPECT_EQ(mic.capturedFrames(), 0u);
     EXPECT_TRUE(logged("open PCM device failed\n"));
     EXPECT_TRUE(logged("capture 0 frames\n"));
+    expectOnlyInformation();
     closeMuxer(muxer);
 }
 
@@ -101,6 +116,7 @@ TEST_F(MicTest, FailedReadEndsTheCaptureAndWritesNoSound)
     EXPECT_LE(mic.capturedFrames(), static_cast<uint32_t>(goodFrames + 1024));
     EXPECT_GT(mic.capturedFrames(), 0u);
     EXPECT_TRUE(logged("audio read failed"));
+    expectOnlyInformation();
     EXPECT_NEAR(std::stod(streamOf(file, "audio")["duration"]),
                 mic.capturedFrames() / double(kRate), 0.001);
 }
