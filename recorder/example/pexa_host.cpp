@@ -62,9 +62,12 @@ bool parse(int argc, char** argv, Options* o)
         };
         if (a == "--no-record") {
             o->record = false;
-        } else if (!v) {
-            return false;
-        } else if (a == "--out") {
+            continue;
+        }
+        if (!v) {
+            return false; // every other option takes a value
+        }
+        if (a == "--out") {
             o->out = next();
         } else if (a == "--loop-out") {
             o->loopOut = next();
@@ -168,6 +171,7 @@ void configure(pexa::PexaRecorder& r, const Options& o, const char* file)
 int runCycles(const Options& o, std::vector<std::unique_ptr<IonFrame>>& frames)
 {
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(o.cycles > 0 ? o.cycles : 0));
     for (int c = 0; c < o.cycles; ++c) {
         names.push_back(o.out + "." + std::to_string(c));
     }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-struct _snd_pcm;
+struct _snd_pcm; // NOLINT(bugprone-reserved-identifier): alsa-lib's own name of snd_pcm_t
 
 namespace pexa {
 

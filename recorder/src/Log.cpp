@@ -24,7 +24,8 @@ void logLine(const char* file, const char* func, int line, int level, const char
     char message[kMaxLine];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(message, sizeof message, fmt, args);
+    std::vsnprintf( // NOLINT(clang-analyzer-valist.Uninitialized): va_start is just above
+        message, sizeof message, fmt, args);
     va_end(args);
     syslog(kSyslogPriority, "<%s:%s:%d:%d>:%s", logBaseName(file), func, line, level, message);
 }

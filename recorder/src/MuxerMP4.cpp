@@ -24,8 +24,8 @@ MuxerMP4::~MuxerMP4()
         mThread.join(); // writes what was accepted and closes the file
     }
     closeFile();
-    for (muxer_data& d : mQueue) {
-        release(d);
+    for (const muxer_data& d : mQueue) {
+        release(d.type, d.buf);
     }
 }
 
@@ -112,25 +112,27 @@ int MuxerMP4::start()
 void MuxerMP4::push(const muxer_data& data)
 {
     muxer_data copy = data;
-    if (copy.type == kMuxerParameterSets) {
+    if (data.type == kMuxerParameterSets) {
         // The producer's storage may end before the record is written.
-        void* own = copy.len > 0 ? std::malloc(static_cast<size_t>(copy.len)) : nullptr;
-        if (own) {
-            std::memcpy(own, copy.buf, static_cast<size_t>(copy.len));
-        }
-        copy.buf = own;
-        if (!own) {
+        copy.buf = data.len > 0 ? std::malloc(static_cast<size_t>(data.len)) : nullptr;
+        if (!copy.buf) {
             return;
         }
+        std::memcpy(copy.buf, data.buf, static_cast<size_t>(data.len));
     }
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mRunning) {
-            mQueue.push_back(copy);
-            return;
-        }
+    if (!enqueue(copy)) {
+        release(copy.type, copy.buf);
     }
-    release(copy);
+} // NOLINT(clang-analyzer-unix.Malloc): release() frees a refused copy; the analyzer loses its type
+
+bool MuxerMP4::enqueue(const muxer_data& data)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mRunning) {
+        return false;
+    }
+    mQueue.push_back(data);
+    return true;
 }
 
 int MuxerMP4::stop()
@@ -171,7 +173,7 @@ void MuxerMP4::processData()
             continue;
         }
         write(data);
-        release(data);
+        release(data.type, data.buf);
     }
     PEXA_LOGI("------close mp4 file start------\n");
     closeFile();
@@ -279,13 +281,12 @@ void MuxerMP4::writePcm(const muxer_data& data)
     mFile.writeSample(mAudioTrack, alaw.data(), alaw.size(), bytes / frameBytes, true);
 }
 
-void MuxerMP4::release(muxer_data& data)
+void MuxerMP4::release(int32_t type, void* buf)
 {
     // Parameter sets are the muxer's own copy; unknown types are not ours.
-    if (data.type == kMuxerVideo || data.type == kMuxerParameterSets || data.type == kMuxerPcm) {
-        std::free(data.buf);
+    if (type == kMuxerVideo || type == kMuxerParameterSets || type == kMuxerPcm) {
+        std::free(buf);
     }
-    data.buf = nullptr;
 }
 
 } // namespace pexa

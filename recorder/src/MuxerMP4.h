@@ -43,12 +43,15 @@ public:
 
 private:
     void processData();
+    // Appends the record when running; false when it was refused.
+    bool enqueue(const muxer_data& data);
     void write(const muxer_data& data);
     void writeParameterSets(const muxer_data& data);
     void writeVideo(const muxer_data& data);
     void writePcm(const muxer_data& data);
     void closeFile();
-    static void release(muxer_data& data);
+    // Frees the data of a record the muxer owns.
+    static void release(int32_t type, void* buf);
 
     Mp4File mFile;
     uint32_t mVideoTrack = 0;

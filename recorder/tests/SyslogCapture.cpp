@@ -13,7 +13,8 @@ std::vector<int> gPriorities;
 void keep(int priority, const char* fmt, va_list args)
 {
     char line[2048];
-    std::vsnprintf(line, sizeof line, fmt, args);
+    std::vsnprintf( // NOLINT(clang-analyzer-valist.Uninitialized): both callers va_start it
+        line, sizeof line, fmt, args);
     std::lock_guard<std::mutex> lock(gMutex);
     gLines.emplace_back(line);
     gPriorities.push_back(priority);
@@ -29,7 +30,9 @@ extern "C" void syslog(int priority, const char* fmt, ...)
     va_end(args);
 }
 
-extern "C" void __syslog_chk(int priority, int, const char* fmt, ...)
+// glibc's fortified syslog, taken over as well.
+extern "C" void __syslog_chk( // NOLINT(bugprone-reserved-identifier): glibc's name
+    int priority, int, const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);

@@ -20,6 +20,7 @@ using namespace pexatest;
 constexpr int kFrames = 45;
 constexpr int kGop = 15;
 constexpr int kRate = 44100;
+constexpr int kPcmPerFrame = kRate / 30; // sound frames in one video frame, exactly
 
 // Frames of a real H.264 stream (ffmpeg's x264, key frame every kGop),
 // each in Annex B form as an encoder hands it out.
@@ -90,6 +91,17 @@ protected:
         return heap(data, pexa::kMuxerPcm);
     }
 
+    // A running muxer on a new file with a 320x240 video track and a sound track.
+    static void openWithSound(MuxerMP4& muxer, const std::string& file)
+    {
+        ASSERT_EQ(muxer.createMP4File(file.c_str()), 0);
+        muxer.setVideoParam(320, 240, 30);
+        ASSERT_EQ(muxer.createVideoTrack(), 0);
+        muxer.setAudioParam(kRate);
+        ASSERT_EQ(muxer.createAudioTrack(), 0);
+        ASSERT_EQ(muxer.start(), 0);
+    }
+
     void finish(MuxerMP4& muxer)
     {
         muxer.stop();
@@ -106,12 +118,7 @@ TEST_F(MuxerTest, EveryQueuedFrameIsOneSampleAndOnlyIdrFramesAreSync)
 {
     const std::string file = dir.file("out.mp4");
     MuxerMP4 muxer;
-    ASSERT_EQ(muxer.createMP4File(file.c_str()), 0);
-    muxer.setVideoParam(320, 240, 30);
-    ASSERT_EQ(muxer.createVideoTrack(), 0);
-    muxer.setAudioParam(kRate);
-    ASSERT_EQ(muxer.createAudioTrack(), 0);
-    ASSERT_EQ(muxer.start(), 0);
+    ASSERT_NO_FATAL_FAILURE(openWithSound(muxer, file));
     EXPECT_TRUE(muxer.getMuxerState());
 
     muxer.push(muxer_data{spsPps.data(), static_cast<int32_t>(spsPps.size()),
@@ -119,7 +126,7 @@ TEST_F(MuxerTest, EveryQueuedFrameIsOneSampleAndOnlyIdrFramesAreSync)
     spsPps.assign(spsPps.size(), 0xEE); // the muxer took its own copy
     for (const auto& f : frames) {
         muxer.push(heap(f, pexa::kMuxerVideo));
-        muxer.push(pcm(kRate / 30)); // one frame's worth of sound
+        muxer.push(pcm(kPcmPerFrame)); // one frame's worth of sound
     }
     finish(muxer); // stopped with everything still queued
 
@@ -137,7 +144,7 @@ TEST_F(MuxerTest, EveryQueuedFrameIsOneSampleAndOnlyIdrFramesAreSync)
     EXPECT_EQ(audio["codec_name"], "pcm_alaw");
     EXPECT_EQ(audio["channels"], "2");
     EXPECT_EQ(audio["sample_rate"], "44100");
-    EXPECT_NEAR(std::stod(audio["duration"]), kFrames * (kRate / 30) / double(kRate), 0.001);
+    EXPECT_NEAR(std::stod(audio["duration"]), kFrames * kPcmPerFrame / double(kRate), 0.001);
     std::string errors;
     EXPECT_TRUE(decodesCleanly(file, &errors)) << errors;
 }
@@ -146,15 +153,11 @@ TEST_F(MuxerTest, FileBeginsWithKeyFrameEvenWhenTheStreamDoesNot)
 {
     const std::string file = dir.file("mid.mp4");
     MuxerMP4 muxer;
-    ASSERT_EQ(muxer.createMP4File(file.c_str()), 0);
-    muxer.setVideoParam(320, 240, 30);
-    ASSERT_EQ(muxer.createVideoTrack(), 0);
-    ASSERT_EQ(muxer.createAudioTrack(), 0);
-    muxer.start();
+    ASSERT_NO_FATAL_FAILURE(openWithSound(muxer, file));
     // No parameter-set record: the key frame's own SPS/PPS serve. The stream
     // joins mid-way, as after a new file was opened.
     for (int i = 5; i < kFrames; ++i) {
-        muxer.push(pcm(kRate / 30));
+        muxer.push(pcm(kPcmPerFrame));
         muxer.push(heap(frames[static_cast<size_t>(i)], pexa::kMuxerVideo));
     }
     finish(muxer);
@@ -164,7 +167,7 @@ TEST_F(MuxerTest, FileBeginsWithKeyFrameEvenWhenTheStreamDoesNot)
     EXPECT_EQ(flags[0][0], 'K');
     // Sound starts with the first key frame.
     auto audio = streamOf(file, "audio");
-    EXPECT_NEAR(std::stod(audio["duration"]), (kFrames - kGop - 1) * (kRate / 30) / double(kRate),
+    EXPECT_NEAR(std::stod(audio["duration"]), (kFrames - kGop - 1) * kPcmPerFrame / double(kRate),
                 0.001);
     std::string errors;
     EXPECT_TRUE(decodesCleanly(file, &errors)) << errors;

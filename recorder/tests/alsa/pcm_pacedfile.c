@@ -49,8 +49,9 @@ static int paced_start(snd_pcm_ioplug_t* io)
     snd_pcm_sw_params_t* sw;
     snd_pcm_sw_params_alloca(&sw);
     if (snd_pcm_sw_params_current(io->pcm, sw) < 0 ||
-        snd_pcm_sw_params_get_boundary(sw, &p->boundary) < 0)
+        snd_pcm_sw_params_get_boundary(sw, &p->boundary) < 0) {
         p->boundary = io->buffer_size;
+    }
     clock_gettime(CLOCK_MONOTONIC, &p->started);
     return timerfd_settime(p->timer, 0, &tick, NULL) < 0 ? -errno : 0;
 }
@@ -66,8 +67,9 @@ static int paced_stop(snd_pcm_ioplug_t* io)
 static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io)
 {
     paced_t* p = io->private_data;
-    if (io->state != SND_PCM_STATE_RUNNING)
+    if (io->state != SND_PCM_STATE_RUNNING) {
         return 0;
+    }
     const unsigned long long frames = (unsigned long long)(secondsSince(&p->started) * io->rate);
     return (snd_pcm_sframes_t)(frames % p->boundary);
 }
@@ -77,13 +79,16 @@ static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_chan
 {
     paced_t* p = io->private_data;
     const size_t frameBytes = 2 * io->channels;
-    if (p->failAfter > 0 && p->delivered >= p->failAfter)
+    if (p->failAfter > 0 && p->delivered >= p->failAfter) {
         return -EIO;
+    }
     p->delivered += (long)size;
     unsigned char* dst =
         (unsigned char*)areas[0].addr + (areas[0].first + areas[0].step * offset) / 8;
     for (snd_pcm_uframes_t i = 0; i < size; ++i) {
-        memcpy(dst + i * frameBytes, p->data + p->dataPos * frameBytes, frameBytes);
+        // One frame of frameBytes; glibc has no memcpy_s, which the check asks for.
+        memcpy( // NOLINT(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling)
+            dst + i * frameBytes, p->data + p->dataPos * frameBytes, frameBytes);
         p->dataPos = (p->dataPos + 1) % p->dataFrames;
     }
     return (snd_pcm_sframes_t)size;
@@ -96,8 +101,9 @@ static int paced_poll_revents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned
     uint64_t ticks;
     (void)nfds;
     if (pfd[0].revents & POLLIN) {
-        if (read(p->timer, &ticks, sizeof ticks) < 0 && errno != EAGAIN)
+        if (read(p->timer, &ticks, sizeof ticks) < 0 && errno != EAGAIN) {
             return -errno;
+        }
     }
     *revents = POLLIN; /* the reader checks how much is there */
     return 0;
@@ -124,8 +130,9 @@ static const snd_pcm_ioplug_callback_t paced_callbacks = {
 static int loadFile(paced_t* p, const char* path)
 {
     FILE* f = fopen(path, "rb");
-    if (!f)
+    if (!f) {
         return -errno;
+    }
     fseek(f, 0, SEEK_END);
     const long bytes = ftell(f);
     fseek(f, 0, SEEK_SET);
@@ -151,27 +158,35 @@ SND_PCM_PLUGIN_DEFINE_FUNC(pacedfile)
     {
         snd_config_t* n = snd_config_iterator_entry(i);
         const char* id;
-        if (snd_config_get_id(n, &id) < 0)
+        if (snd_config_get_id(n, &id) < 0) {
             continue;
-        if (!strcmp(id, "comment") || !strcmp(id, "type") || !strcmp(id, "hint"))
+        }
+        if (!strcmp(id, "comment") || !strcmp(id, "type") || !strcmp(id, "hint")) {
             continue;
-        if (!strcmp(id, "file") && snd_config_get_string(n, &path) == 0)
+        }
+        if (!strcmp(id, "file") && snd_config_get_string(n, &path) == 0) {
             continue;
-        if (!strcmp(id, "rate") && snd_config_get_integer(n, &rate) == 0)
+        }
+        if (!strcmp(id, "rate") && snd_config_get_integer(n, &rate) == 0) {
             continue;
-        if (!strcmp(id, "channels") && snd_config_get_integer(n, &channels) == 0)
+        }
+        if (!strcmp(id, "channels") && snd_config_get_integer(n, &channels) == 0) {
             continue;
-        if (!strcmp(id, "fail_after") && snd_config_get_integer(n, &failAfter) == 0)
+        }
+        if (!strcmp(id, "fail_after") && snd_config_get_integer(n, &failAfter) == 0) {
             continue;
+        }
         SNDERR("Unknown field %s", id);
         return -EINVAL;
     }
-    if (!path || stream != SND_PCM_STREAM_CAPTURE)
+    if (!path || stream != SND_PCM_STREAM_CAPTURE) {
         return -EINVAL;
+    }
 
     paced_t* p = calloc(1, sizeof *p);
-    if (!p)
+    if (!p) {
         return -ENOMEM;
+    }
     p->rate = (unsigned)rate;
     p->channels = (unsigned)channels;
     p->failAfter = failAfter;
