@@ -5,90 +5,48 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 namespace pexa {
 
 namespace {
 constexpr auto kFetchPause = std::chrono::milliseconds(10);
+constexpr EncoderParams kDefaults{1920, 1080, 1920, 1080, 30, 0x600000};
 } // namespace
 
-RecorderCamera::RecorderCamera(MuxerMP4* muxer) : mMuxer(muxer) {}
+RecorderCamera::RecorderCamera(MuxerMP4* muxer) : CameraEncoder(kDefaults), mMuxer(muxer) {}
 
 RecorderCamera::~RecorderCamera()
 {
-    mEncoding.store(false);
-    if (mThread.joinable()) {
-        mThread.join();
-    }
-    mEncoder.close();
-}
-
-void RecorderCamera::setParam(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
-                              int frameRate, int bitRate)
-{
-    mParams = EncoderParams{srcWidth, srcHeight, dstWidth, dstHeight, frameRate, bitRate};
-    PEXA_LOGI("set rec param finished. src w is [%d], src h is [%d], dst w is [%d], dst h is "
-              "[%d], fps is [%d], bitrate is [%d]\n",
-              srcWidth, srcHeight, dstWidth, dstHeight, frameRate, bitRate);
-}
-
-int RecorderCamera::start()
-{
-    if (mThread.joinable()) {
-        if (!mReadyToClose.load()) {
-            return 0; // already encoding
-        }
-        mThread.join();
-    }
-    if (mEncoder.open(mParams) < 0) {
-        return -1;
-    }
-    queueParameterSets();
-    // Cleared before the thread exists, so that nobody frees this object
-    // under a thread that has not begun yet.
-    mReadyToClose.store(false);
-    mEncoding.store(true);
-    mThread = std::thread(&RecorderCamera::popThread, this);
-    return 0;
-}
-
-void RecorderCamera::queueParameterSets()
-{
-    const VencHeaderData header = mEncoder.parameterSets(true);
-    if (mMuxer && header.pBuffer && header.nLength > 0) {
-        mMuxer->push(muxer_data{header.pBuffer, header.nLength, kMuxerParameterSets, 0});
-    }
-}
-
-int RecorderCamera::onData(void* frame)
-{
-    if (mEncoding.load()) {
-        encodeOneFrame(frame);
-    }
-    return 1;
-}
-
-int RecorderCamera::encodeOneFrame(void* frame)
-{
-    return mEncoder.encode(frame);
+    halt();
 }
 
 int RecorderCamera::stop()
 {
-    mEncoding.store(false);
     mPause.store(false);
-    return 0;
+    return CameraEncoder::stop();
+}
+
+void RecorderCamera::encoderReady(const VencHeaderData& parameterSets)
+{
+    queueParameterSets(parameterSets);
+}
+
+void RecorderCamera::queueParameterSets(const VencHeaderData& parameterSets)
+{
+    if (mMuxer && parameterSets.pBuffer && parameterSets.nLength > 0) {
+        mMuxer->push(
+            muxer_data{parameterSets.pBuffer, parameterSets.nLength, kMuxerParameterSets, 0});
+    }
 }
 
 int RecorderCamera::onLoopRecord()
 {
     // A new file must begin with a key frame: a fresh encoder gives one with
     // its next frame, where the running one would go on mid-way.
-    if (mEncoding.load()) {
+    if (encoding()) {
         mEncoder.restart();
     }
-    queueParameterSets();
+    queueParameterSets(mEncoder.parameterSets(true));
     return 1;
 }
 
@@ -96,7 +54,7 @@ void RecorderCamera::popThread()
 {
     using Clock = std::chrono::steady_clock;
     auto previous = Clock::now();
-    while (mEncoding.load()) {
+    while (encoding()) {
         std::this_thread::sleep_for(kFetchPause);
         // One frame is one sample, also when it wrapped round the ring.
         size_t size = 0;
@@ -122,7 +80,6 @@ void RecorderCamera::popThread()
         std::this_thread::sleep_for(kFetchPause);
     }
     PEXA_LOGI("popThread exit.\n");
-    mReadyToClose.store(true); // last touch of this object by the thread
 }
 
 } // namespace pexa

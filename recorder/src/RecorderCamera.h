@@ -3,43 +3,35 @@
 // muxer with the stream's parameter sets at the start of every file and
 // then one sample per encoded frame.
 
-#include "HwEncoder.h"
+#include "CameraEncoder.h"
 
 #include <atomic>
-#include <thread>
 
 namespace pexa {
 
 class MuxerMP4;
 
-class RecorderCamera {
+class RecorderCamera : public CameraEncoder {
 public:
     explicit RecorderCamera(MuxerMP4* muxer);
-    ~RecorderCamera();
+    ~RecorderCamera() override;
     RecorderCamera(const RecorderCamera&) = delete;
     RecorderCamera& operator=(const RecorderCamera&) = delete;
 
-    void setParam(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int frameRate,
-                  int bitRate);
-    int start();
-    int onData(void* frame);
-    int encodeOneFrame(void* frame);
-    int stop();
-    bool isReadyToClose() const { return mReadyToClose.load(); }
+    // Also clears the pause flag.
+    int stop() override;
+    // Queues the parameter sets again for a new file; 1.
     int onLoopRecord();
     void setPause(bool pause) { mPause = pause; }
 
 private:
+    void encoderReady(const VencHeaderData& parameterSets) override;
+    void pollBitstream() override { popThread(); }
     void popThread();
-    void queueParameterSets();
+    void queueParameterSets(const VencHeaderData& parameterSets);
 
     MuxerMP4* mMuxer;
-    HwEncoder mEncoder;
-    std::atomic<bool> mEncoding{false};
-    EncoderParams mParams{1920, 1080, 1920, 1080, 30, 0x600000};
-    std::atomic<bool> mReadyToClose{true};
     std::atomic<bool> mPause{false};
-    std::thread mThread;
 };
 
 } // namespace pexa

@@ -9,17 +9,14 @@ namespace pexa {
 
 namespace {
 constexpr auto kFetchPause = std::chrono::milliseconds(10);
+constexpr EncoderParams kDefaults{1920, 1080, 960, 540, 30, 0x100000};
 } // namespace
 
-StreamingCamera::StreamingCamera() = default;
+StreamingCamera::StreamingCamera() : CameraEncoder(kDefaults) {}
 
 StreamingCamera::~StreamingCamera()
 {
-    mEncoding.store(false);
-    if (mThread.joinable()) {
-        mThread.join();
-    }
-    mEncoder.close();
+    halt();
 }
 
 int StreamingCamera::setOnH264DataListener(OnH264DataListener* listener)
@@ -28,56 +25,10 @@ int StreamingCamera::setOnH264DataListener(OnH264DataListener* listener)
     return 0;
 }
 
-void StreamingCamera::setParam(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
-                               int frameRate, int bitRate)
-{
-    mParams = EncoderParams{srcWidth, srcHeight, dstWidth, dstHeight, frameRate, bitRate};
-    PEXA_LOGI("set rec param finished. src w is [%d], src h is [%d], dst w is [%d], dst h is "
-              "[%d], fps is [%d], bitrate is [%d]\n",
-              srcWidth, srcHeight, dstWidth, dstHeight, frameRate, bitRate);
-}
-
-int StreamingCamera::start()
-{
-    if (mThread.joinable()) {
-        if (!mReadyToClose.load()) {
-            return 0; // already encoding
-        }
-        mThread.join();
-    }
-    if (mEncoder.open(mParams) < 0) {
-        return -1;
-    }
-    mEncoder.parameterSets(true);
-    mReadyToClose.store(false);
-    mEncoding.store(true);
-    mThread = std::thread(&StreamingCamera::streamingThread, this);
-    return 0;
-}
-
-int StreamingCamera::onData(void* frame)
-{
-    if (mEncoding.load()) {
-        encodeOneFrame(frame);
-    }
-    return 1;
-}
-
-int StreamingCamera::encodeOneFrame(void* frame)
-{
-    return mEncoder.encode(frame);
-}
-
-int StreamingCamera::stop()
-{
-    mEncoding.store(false);
-    return 0;
-}
-
 void StreamingCamera::streamingThread()
 {
     VencOutputBuffer out;
-    while (mEncoding.load()) {
+    while (encoding()) {
         std::this_thread::sleep_for(kFetchPause);
         if (!mEncoder.fetch(&out)) {
             continue;
@@ -101,7 +52,6 @@ void StreamingCamera::streamingThread()
         std::this_thread::sleep_for(kFetchPause);
     }
     PEXA_LOGI("streamingThread exit.\n");
-    mReadyToClose.store(true); // last touch of this object by the thread
 }
 
 } // namespace pexa

@@ -3,39 +3,27 @@
 // encoded frame, with the stream's parameter sets, to its listener on its
 // own thread.
 
-#include "HwEncoder.h"
+#include "CameraEncoder.h"
 #include "OutputBuffer.h"
-
-#include <atomic>
-#include <thread>
 
 namespace pexa {
 
-class StreamingCamera {
+class StreamingCamera : public CameraEncoder {
 public:
     StreamingCamera();
-    ~StreamingCamera();
+    ~StreamingCamera() override;
     StreamingCamera(const StreamingCamera&) = delete;
     StreamingCamera& operator=(const StreamingCamera&) = delete;
 
     int setOnH264DataListener(OnH264DataListener* listener);
-    void setParam(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int frameRate,
-                  int bitRate);
-    int start();
-    int onData(void* frame);
-    int encodeOneFrame(void* frame);
-    int stop();
-    bool isReadyToClose() const { return mReadyToClose.load(); }
 
 private:
+    // Every frame carries the parameter sets; nothing is done with them here.
+    void encoderReady(const VencHeaderData&) override {}
+    void pollBitstream() override { streamingThread(); }
     void streamingThread();
 
-    HwEncoder mEncoder;
-    std::atomic<bool> mEncoding{false};
     OnH264DataListener* mListener = nullptr;
-    EncoderParams mParams{1920, 1080, 960, 540, 30, 0x100000};
-    std::atomic<bool> mReadyToClose{true};
-    std::thread mThread;
 };
 
 } // namespace pexa
