@@ -1,6 +1,8 @@
 #include "mainwindow/formpages.h"
 
+#include <QHeaderView>
 #include <QIcon>
+#include <QTableView>
 
 namespace form {
 
@@ -23,6 +25,7 @@ constexpr const char* kListSheet =
     "30, 30);color: rgb(243, 243, 243);}";
 
 const QLatin1String kListSheetName("#tableViewSearchResult");
+constexpr int kListRowHeight = 50;
 
 } // namespace
 
@@ -30,6 +33,21 @@ QString listSheetFor(const QString& tableObjectName)
 {
     return QString::fromLatin1(kListSheet)
         .replace(kListSheetName, QLatin1Char('#') + tableObjectName);
+}
+
+void showListModel(QTableView* view, QAbstractItemModel* model)
+{
+    view->setModel(model);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(kListRowHeight);
+}
+
+void setColumnWidths(QTableView* view, const QList<int>& widths)
+{
+    for (int c = 0; c < widths.size(); ++c) {
+        view->setColumnWidth(c, widths.at(c));
+    }
 }
 
 QIcon checkIcon(bool on)

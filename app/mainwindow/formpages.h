@@ -3,9 +3,12 @@
 // stacks (their order is fixed by the form), the prompts its fields show
 // while empty, the two mark icons and the look of its list tables.
 
+#include <QList>
 #include <QString>
 
+class QAbstractItemModel;
 class QIcon;
+class QTableView;
 
 namespace form {
 
@@ -46,6 +49,12 @@ constexpr const char* kCheckOff = ":/pic/checkoff.jpg";
 
 // kCheckOn or kCheckOff.
 QIcon checkIcon(bool on);
+
+// Gives `view` its model as the window's lists show one: both headers
+// hidden, rows 50 pixels high.
+void showListModel(QTableView* view, QAbstractItemModel* model);
+// Column c of `view` gets widths[c].
+void setColumnWidths(QTableView* view, const QList<int>& widths);
 
 // The history list's style sheet, given to another table of the same look.
 QString listSheetFor(const QString& tableObjectName);

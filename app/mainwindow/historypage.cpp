@@ -1,7 +1,6 @@
 // The history pages: set-up of the person list and of the detail table.
 
 #include <QDebug>
-#include <QHeaderView>
 #include <QIcon>
 #include <QSet>
 #include <QStandardItem>
@@ -10,8 +9,6 @@
 #include "core/gdata.h"
 #include "core/resultrecord.h"
 #include "dialogs/maildlg.h"
-#include "dialogs/msgbutton.h"
-#include "dialogs/msgdialog.h"
 #include "dialogs/uploaddlg.h"
 #include "dialogs/uploadjob.h"
 #include "mainwindow/formpages.h"
@@ -21,11 +18,8 @@
 
 namespace {
 
-constexpr int kSearchColumns = 4;
-constexpr int kDetailColumns = 9;
-constexpr int kRowHeight = 50;
-constexpr int kSearchWidths[kSearchColumns] = {60, 250, 125, 180};
-constexpr int kDetailWidths[kDetailColumns] = {220, 90, 90, 90, 90, 90, 90, 60, 120};
+const QList<int> kSearchWidths = {60, 250, 125, 180};
+const QList<int> kDetailWidths = {220, 90, 90, 90, 90, 90, 90, 60, 120};
 const QSize kMarkIconSize(33, 26);
 
 } // namespace
@@ -36,16 +30,11 @@ void MainDialog::pageSearchInit()
     ui->buttonSelectAll->setIcon(form::checkIcon(false));
     QTableView* view = ui->tableViewSearchResult;
     if (!modelSearchResult) {
-        modelSearchResult = new QStandardItemModel(0, kSearchColumns);
-        view->setModel(modelSearchResult);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        modelSearchResult = new QStandardItemModel(0, static_cast<int>(kSearchWidths.size()));
+        form::showListModel(view, modelSearchResult);
         view->setShowGrid(false);
     }
-    for (int c = 0; c < kSearchColumns; ++c) {
-        view->setColumnWidth(c, kSearchWidths[c]);
-    }
+    form::setColumnWidths(view, kSearchWidths);
     view->setIconSize(kMarkIconSize);
     modelSearchResult->removeRows(0, modelSearchResult->rowCount());
     strFlag.clear();
@@ -56,15 +45,10 @@ void MainDialog::pageUserDetailInit()
 {
     QTableView* view = ui->tableViewUserDetail;
     if (!modelUserDetail) {
-        modelUserDetail = new QStandardItemModel(0, kDetailColumns);
-        view->setModel(modelUserDetail);
-        view->horizontalHeader()->hide();
-        view->verticalHeader()->hide();
-        view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        modelUserDetail = new QStandardItemModel(0, static_cast<int>(kDetailWidths.size()));
+        form::showListModel(view, modelUserDetail);
     }
-    for (int c = 0; c < kDetailColumns; ++c) {
-        view->setColumnWidth(c, kDetailWidths[c]);
-    }
+    form::setColumnWidths(view, kDetailWidths);
     modelUserDetail->removeRows(0, modelUserDetail->rowCount());
     view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewUserDetail")));
 }
@@ -222,11 +206,7 @@ void MainDialog::on_buttonHistoryDelete_clicked()
         showTitle(QStringLiteral("No Record Selected"));
         return;
     }
-    MsgDialog confirm;
-    confirm.Init(QStringLiteral("Delete Records"), QString(), QStringLiteral("Yes"), QString(),
-                 QStringLiteral("No"));
-    confirm.exec();
-    if (confirm.nButtonIndex != static_cast<int>(MsgButton::Left)) {
+    if (!askYes(QStringLiteral("Delete Records"))) {
         return;
     }
     const QString text = g_pData->readTestResult();

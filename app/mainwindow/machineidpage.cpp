@@ -6,8 +6,6 @@
 
 #include "core/camcfg.h"
 #include "core/gdata.h"
-#include "dialogs/msgbutton.h"
-#include "dialogs/msgdialog.h"
 #include "dialogs/uploaddlg.h"
 #include "dialogs/uploadjob.h"
 #include "mainwindow/formpages.h"
@@ -88,11 +86,7 @@ void MainDialog::on_buttonUpdate_clicked()
         showTitle(QStringLiteral("No New Version!"));
         return;
     }
-    MsgDialog confirm;
-    confirm.Init(QStringLiteral("System Update"), QString(), QStringLiteral("Yes"), QString(),
-                 QStringLiteral("No"));
-    confirm.exec();
-    if (confirm.nButtonIndex != static_cast<int>(MsgButton::Left)) {
+    if (!askYes(QStringLiteral("System Update"))) {
         return;
     }
     UploadDlg download;

@@ -317,11 +317,7 @@ void MainDialog::keyReleaseEvent(QKeyEvent*) {}
 
 void MainDialog::on_buttonReboot_clicked()
 {
-    MsgDialog box;
-    box.Init(QStringLiteral("Power Off"), QString(), QStringLiteral("Yes"), QString(),
-             QStringLiteral("No"));
-    box.exec();
-    if (box.nButtonIndex == static_cast<int>(MsgButton::Left)) {
+    if (askYes(QStringLiteral("Power Off"))) {
         g_pData->FlashOff();
         g_pCmdUtil->poweroff();
     }
@@ -339,6 +335,14 @@ void MainDialog::showTitle(const QString& title)
     MsgDialog box;
     box.Init(title, QString(), QString(), QStringLiteral("OK"), QString());
     box.exec();
+}
+
+bool MainDialog::askYes(const QString& title)
+{
+    MsgDialog box;
+    box.Init(title, QString(), QStringLiteral("Yes"), QString(), QStringLiteral("No"));
+    box.exec();
+    return box.nButtonIndex == static_cast<int>(MsgButton::Left);
 }
 
 // --- navigation -------------------------------------------------------------

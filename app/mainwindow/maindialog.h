@@ -138,6 +138,8 @@ private:
 
     void showError(const QString& message);
     void showTitle(const QString& title);
+    // A box titled `title` with "Yes" and "No"; true only for "Yes".
+    bool askYes(const QString& title);
 
     // --- history page (historypage.cpp) ---------------------------------------
 private slots:

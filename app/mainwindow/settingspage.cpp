@@ -9,8 +9,6 @@
 #include "core/camcfg.h"
 #include "core/gdata.h"
 #include "core/referralrules.h"
-#include "dialogs/msgbutton.h"
-#include "dialogs/msgdialog.h"
 #include "dialogs/timedlg.h"
 #include "dialogs/zonedlg.h"
 #include "mainwindow/formpages.h"
@@ -325,11 +323,7 @@ void MainDialog::on_buttonFocusAuto_clicked()
 
 void MainDialog::on_buttonFactory_clicked()
 {
-    MsgDialog confirm;
-    confirm.Init(QStringLiteral("Restore"), QString(), QStringLiteral("Yes"), QString(),
-                 QStringLiteral("No"));
-    confirm.exec();
-    if (confirm.nButtonIndex != static_cast<int>(MsgButton::Left)) {
+    if (!askYes(QStringLiteral("Restore"))) {
         return;
     }
     CamCfg* cfg = g_pData->m_pCamCfg;

@@ -20,10 +20,9 @@
 namespace {
 
 constexpr int kColumns = 8;
-constexpr int kRowHeight = 50;
 // Status, lock and signal icons at a size a finger and an eye can find.
 const QSize kIconSize(36, 36);
-constexpr int kWidths[kColumns] = {125, 425, 100, 100, 0, 0, 0, 0};
+const QList<int> kWidths = {125, 425, 100, 100, 0, 0, 0, 0};
 const char* const kHeaders[kColumns] = {
     "status",      "ssid",         "mode",       "signal",
     "information", "statusnumber", "modenumber", "informationnumber"};
@@ -46,13 +45,6 @@ QString signalIcon(int dbm)
     return QString::fromLatin1(kSignalWeakest);
 }
 
-void setWidths(QTableView* view)
-{
-    for (int c = 0; c < kColumns; ++c) {
-        view->setColumnWidth(c, kWidths[c]);
-    }
-}
-
 QStandardItem* iconItem(const QString& icon)
 {
     return new QStandardItem(QIcon(icon), QString());
@@ -68,14 +60,11 @@ void MainDialog::tableViewWIFIInit()
                                      Qt::EditRole);
     }
     QTableView* view = ui->tableViewWireless;
-    view->setModel(modelWireless);
+    form::showListModel(view, modelWireless);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     view->setShowGrid(false);
     view->setIconSize(kIconSize);
-    setWidths(view);
+    form::setColumnWidths(view, kWidths);
     view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewWireless")));
 }
 
@@ -110,7 +99,7 @@ void MainDialog::tableViewWIFIShow()
         row << new QStandardItem(QLatin1String(isSaved ? "1" : "0"));
         modelWireless->appendRow(row);
     }
-    setWidths(ui->tableViewWireless);
+    form::setColumnWidths(ui->tableViewWireless, kWidths);
 }
 
 void MainDialog::device_thread_slot(const QString& /*event*/)
