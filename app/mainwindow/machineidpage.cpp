@@ -59,14 +59,19 @@ void MainDialog::labelMachineIDShow()
 
 void MainDialog::on_buttonPrintTestpage_clicked()
 {
+    printOnCloudPrinter(UploadJob::PrintTestPage);
+}
+
+void MainDialog::printOnCloudPrinter(UploadJob job)
+{
     if (g_pData->m_pCamCfg->printerID.isEmpty()) {
         showTitle(QStringLiteral("No Printer ID Config!"));
         return;
     }
-    UploadDlg job;
-    job.nJob = static_cast<int>(UploadJob::PrintTestPage);
-    job.exec();
-    if (job.strReply != QLatin1String("OK")) {
+    UploadDlg print;
+    print.nJob = static_cast<int>(job);
+    print.exec();
+    if (print.strReply != QLatin1String("OK")) {
         showTitle(QStringLiteral("Connect to Server Failed!"));
     }
 }

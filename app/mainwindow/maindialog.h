@@ -29,6 +29,7 @@ class DeviceThread;
 class VideoThread;
 class HWThread;
 class Ui_MainDialog;
+enum class UploadJob : int;
 
 class MainDialog : public QDialog {
     Q_OBJECT
@@ -236,6 +237,9 @@ private slots:
 private:
     void pageMachineIDShow();
     void labelMachineIDShow();
+    // A print job through the busy dialog (the test page or the shown
+    // result); a box when no printer ID is set or the print failed.
+    void printOnCloudPrinter(UploadJob job);
 
 private:
     // Members in the order the frame declares them.

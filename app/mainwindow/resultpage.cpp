@@ -165,18 +165,9 @@ void MainDialog::on_buttonMailResult_clicked()
 
 void MainDialog::on_buttonPrintResult_clicked()
 {
-    if (g_pData->m_pCamCfg->printerID.isEmpty()) {
-        showTitle(QStringLiteral("No Printer ID Config!"));
-        return;
-    }
     // The printout carries the child and the values this page shows.
     restoreShownSubject();
-    UploadDlg dlg;
-    dlg.nJob = static_cast<int>(UploadJob::PrintResult);
-    dlg.exec();
-    if (dlg.strReply != QLatin1String("OK")) {
-        showTitle(QStringLiteral("Connect to Server Failed!"));
-    }
+    printOnCloudPrinter(UploadJob::PrintResult);
 }
 
 void MainDialog::restoreShownSubject()

@@ -1129,6 +1129,23 @@ bool onResultPage()
            rig::pageIndex("stackedWidgetWithMenu") == 1;
 }
 
+// On the camera page: once the preview shows and the aim is ready, the photo
+// button records; true when the result page follows.
+bool recordOnceAimed()
+{
+    if (rig::pageIndex("stackedWidgetBase") != 3) {
+        return false;
+    }
+    if (!rig::waitFor([] {
+            return rig::widget<QWidget>("labelLineC1_2")->isVisibleTo(rig::window()) &&
+                   rig::widget<QLabel>("labelPhoto")->pixmap().width() == 880;
+        })) {
+        return false;
+    }
+    rig::tap("buttonPhoto");
+    return rig::waitFor(onResultPage, 60000);
+}
+
 // A re-test of Zed (nine years old) from the history, recorded and judged.
 // Returns the history line it stored.
 QString screenZed()
@@ -1139,13 +1156,7 @@ QString screenZed()
     EXPECT_GE(row, 0);
     tapCell("tableViewSearchResult", row, 0);
     rig::tap("buttonHistoryPhoto");
-    EXPECT_EQ(rig::pageIndex("stackedWidgetBase"), 3);
-    EXPECT_TRUE(rig::waitFor([] {
-        return rig::widget<QWidget>("labelLineC1_2")->isVisibleTo(rig::window()) &&
-               rig::widget<QLabel>("labelPhoto")->pixmap().width() == 880;
-    }));
-    rig::tap("buttonPhoto");
-    EXPECT_TRUE(rig::waitFor(onResultPage, 60000));
+    EXPECT_TRUE(recordOnceAimed());
     return boardText(kResult).split('\n', Qt::SkipEmptyParts).last();
 }
 
@@ -1216,13 +1227,7 @@ TEST(TypedNames, ANameWithSeparatorsIsScreenedListedAndDeletedAlone)
     rig::tap("editDate");
     ASSERT_TRUE(rig::allPopupsSeen());
     rig::tap("buttonCamera");
-    ASSERT_EQ(rig::pageIndex("stackedWidgetBase"), 3);
-    ASSERT_TRUE(rig::waitFor([] {
-        return rig::widget<QWidget>("labelLineC1_2")->isVisibleTo(rig::window()) &&
-               rig::widget<QLabel>("labelPhoto")->pixmap().width() == 880;
-    }));
-    rig::tap("buttonPhoto");
-    ASSERT_TRUE(rig::waitFor(onResultPage, 60000));
+    ASSERT_TRUE(recordOnceAimed());
     rig::removeSteering("analysis_reply");
     const QString typedKey = QStringLiteral("Li, Wei|2,Female,2019-03-15");
     ASSERT_TRUE(
