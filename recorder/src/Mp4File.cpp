@@ -54,41 +54,45 @@ bool Mp4File::create(const char* path)
     return true;
 }
 
-uint32_t Mp4File::addH264Track(int width, int height, int timeScale)
+AVStream* Mp4File::addStream(int timeScale)
 {
     if (!mContext || mHeaderWritten || timeScale <= 0) {
-        return 0;
+        return nullptr;
     }
     AVStream* st = avformat_new_stream(mContext, nullptr);
     if (!st) {
-        return 0;
+        return nullptr;
     }
     st->time_base = AVRational{1, timeScale};
+    mTracks.push_back({timeScale, 0});
+    return st;
+}
+
+uint32_t Mp4File::addH264Track(int width, int height, int timeScale)
+{
+    AVStream* st = addStream(timeScale);
+    if (!st) {
+        return 0;
+    }
     st->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
     st->codecpar->codec_id = AV_CODEC_ID_H264;
     st->codecpar->width = width;
     st->codecpar->height = height;
-    mTracks.push_back({timeScale, 0});
     return static_cast<uint32_t>(mTracks.size());
 }
 
 uint32_t Mp4File::addALawTrack(int sampleRate, int channels)
 {
-    if (!mContext || mHeaderWritten || sampleRate <= 0 || channels <= 0) {
-        return 0;
-    }
-    AVStream* st = avformat_new_stream(mContext, nullptr);
+    AVStream* st = channels > 0 ? addStream(sampleRate) : nullptr;
     if (!st) {
         return 0;
     }
-    st->time_base = AVRational{1, sampleRate};
     st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     st->codecpar->codec_id = AV_CODEC_ID_PCM_ALAW;
     st->codecpar->sample_rate = sampleRate;
     av_channel_layout_default(&st->codecpar->ch_layout, channels);
     st->codecpar->bits_per_coded_sample = 8;
     st->codecpar->block_align = channels;
-    mTracks.push_back({sampleRate, 0});
     return static_cast<uint32_t>(mTracks.size());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVStream;
 
 namespace pexa {
 
@@ -44,6 +45,9 @@ private:
         int64_t nextDts = 0;
     };
 
+    // A new stream with its time base, registered as the next track; null
+    // when no more can be added.
+    AVStream* addStream(int timeScale);
     bool writeHeader();
     void release();
 
