@@ -4,6 +4,12 @@
 
 namespace pexa {
 
+CameraEncoder::CameraEncoder(const EncoderParams& defaults)
+    : mSrcWidth(defaults.srcWidth), mSrcHeight(defaults.srcHeight), mDstWidth(defaults.dstWidth),
+      mDstHeight(defaults.dstHeight), mFrameRate(defaults.frameRate), mBitRate(defaults.bitRate)
+{
+}
+
 CameraEncoder::~CameraEncoder()
 {
     halt();
@@ -21,7 +27,12 @@ void CameraEncoder::halt()
 void CameraEncoder::setParam(int srcWidth, int srcHeight, int dstWidth, int dstHeight,
                              int frameRate, int bitRate)
 {
-    mParams = EncoderParams{srcWidth, srcHeight, dstWidth, dstHeight, frameRate, bitRate};
+    mSrcWidth = srcWidth;
+    mSrcHeight = srcHeight;
+    mDstWidth = dstWidth;
+    mDstHeight = dstHeight;
+    mFrameRate = frameRate;
+    mBitRate = bitRate;
     PEXA_LOGI("set rec param finished. src w is [%d], src h is [%d], dst w is [%d], dst h is "
               "[%d], fps is [%d], bitrate is [%d]\n",
               srcWidth, srcHeight, dstWidth, dstHeight, frameRate, bitRate);
@@ -35,7 +46,8 @@ int CameraEncoder::start()
         }
         mThread.join();
     }
-    if (mEncoder.open(mParams) < 0) {
+    if (mEncoder.open(EncoderParams{mSrcWidth, mSrcHeight, mDstWidth, mDstHeight, mFrameRate,
+                                    mBitRate}) < 0) {
         return -1;
     }
     encoderReady(mEncoder.parameterSets(true));

@@ -32,7 +32,7 @@ public:
     bool isReadyToClose() const { return mReadyToClose.load(); }
 
 protected:
-    explicit CameraEncoder(const EncoderParams& defaults) : mParams(defaults) {}
+    explicit CameraEncoder(const EncoderParams& defaults);
     // Each encoder calls halt() first in its own destructor, since its thread
     // uses the encoder's members.
     virtual ~CameraEncoder();
@@ -53,7 +53,12 @@ private:
     void run();
 
     std::atomic<bool> mEncoding{false};
-    EncoderParams mParams;
+    int mSrcWidth;
+    int mSrcHeight;
+    int mDstWidth;
+    int mDstHeight;
+    int mFrameRate;
+    int mBitRate;
     std::atomic<bool> mReadyToClose{true};
     std::thread mThread;
 };
