@@ -27,6 +27,7 @@
 
 class QApplication;
 class QByteArray;
+struct ResultRecord;
 struct VersionDescriptor;
 enum class VersionCheckResult : std::int8_t;
 class common;
@@ -74,6 +75,9 @@ public:
     // --- history (core/history.cpp) -----------------------------------------
     // result.txt: one ResultRecord a line (core/resultrecord.h reads them).
     QDateTime getLocalTime();
+    // The current person and result as one record, tested at m_dateTimeTest:
+    // what saveTestResult stores and the result printout shows.
+    ResultRecord currentResultRecord() const;
     int saveTestResult();
     QString readTestResult();
     int saveDeleteResult(QString& text);
@@ -182,12 +186,13 @@ public:
     // mailer (secure, then plain); to "" means the `email` setting.
     QString smtpSendVideoReport(QString to);
     // Runs /root/smtpSend; its standard output, "" when it cannot start.
-    QString smtpSendAttachExt(QString to, QString subject, QString html, QString attachment,
-                              bool secure);
+    QString smtpSendAttachExt(const QString& to, const QString& subject, const QString& html,
+                              const QString& attachment, bool secure);
     // In-process mail; "OK" or a failure text. attachment: device path, ""
     // for none.
-    QString smtpSendAttach(QString to, QString subject, QString html, QString attachment, bool ssl);
-    QString smtpSend(QString to, QString subject, QString html, bool ssl);
+    QString smtpSendAttach(const QString& to, const QString& subject, const QString& html,
+                           const QString& attachment, bool ssl);
+    QString smtpSend(const QString& to, const QString& subject, const QString& html, bool ssl);
     // The history export: m_strReportHtml to m_strReportTo, secure then plain.
     QString smtpSendReport();
 

@@ -30,12 +30,8 @@ QDateTime GData::getLocalTime()
     return shiftByTimeZone(QDateTime::currentDateTime(), m_strTimeZone);
 }
 
-int GData::saveTestResult()
+ResultRecord GData::currentResultRecord() const
 {
-    if (!datapaths::ensureCfgDir(appDirOf(m_pCamCfg))) {
-        return 0;
-    }
-    m_dateTimeTest = getLocalTime();
     ResultRecord r;
     r.name = m_strUserName;
     r.sex = m_bMale ? QStringLiteral("Male") : QStringLiteral("Female");
@@ -49,7 +45,16 @@ int GData::saveTestResult()
     r.osAxis = m_strOsAxis;
     r.pd = m_strPd;
     r.screeningResult = m_strScreeningResult;
-    const QString line = formatResultRecord(r);
+    return r;
+}
+
+int GData::saveTestResult()
+{
+    if (!datapaths::ensureCfgDir(appDirOf(m_pCamCfg))) {
+        return 0;
+    }
+    m_dateTimeTest = getLocalTime();
+    const QString line = formatResultRecord(currentResultRecord());
     qDebug("%s", qPrintable(line));
     return atomicfile::appendLine(resultPath(m_pCamCfg), line.toUtf8()) ? 1 : 0;
 }

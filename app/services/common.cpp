@@ -37,7 +37,7 @@ QString settle(const QString& stem, const HttpOutcome& outcome)
         common::saveCHK2File(
             QStringLiteral("[R] C [%1] R [%2]").arg(outcome.status).arg(outcome.errorCode));
         if (outcome.ok()) {
-            const QString body = QString::fromUtf8(outcome.body);
+            QString body = QString::fromUtf8(outcome.body);
             common::saveCHK2File(QStringLiteral("[R] P [") + body + QStringLiteral("]"));
             return body;
         }
@@ -83,11 +83,11 @@ QString common::macAddressOf(const QList<Interface>& interfaces)
 {
     int i = 0;
     for (const Interface& itf : interfaces) {
-        const QString hw = itf.hardwareAddress.toUpper();
+        QString hw = itf.hardwareAddress.toUpper();
+        // One pass over the placeholders: a name holding "%2" stays as it is.
         saveLOG2File(QStringLiteral("GetETNetMACAddress ==1== [%1] [%2] [%3] [%4] [%5] [%6]")
-                         .arg(itf.name)
-                         .arg(i)
-                         .arg(hw, flag(itf.up), flag(itf.running), flag(itf.loopback)));
+                         .arg(itf.name, QString::number(i), hw, flag(itf.up), flag(itf.running),
+                              flag(itf.loopback)));
         if (itf.up && !itf.loopback) {
             return hw;
         }

@@ -62,7 +62,7 @@ QString DeploySettings::value(const QString& section, const QString& key) const
 
 QString DeploySettings::required(const QString& section, const QString& key) const
 {
-    const QString v = value(section, key);
+    QString v = value(section, key);
     if (v.isEmpty()) {
         qDebug().noquote() << QStringLiteral("deploy.ini: [%1] %2 missing").arg(section, key);
     }

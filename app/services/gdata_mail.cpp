@@ -25,16 +25,16 @@ QString GData::smtpSendVideoReport(QString to)
                            });
 }
 
-QString GData::smtpSendAttachExt(QString to, QString subject, QString html, QString attachment,
-                                 bool secure)
+QString GData::smtpSendAttachExt(const QString& to, const QString& subject, const QString& html,
+                                 const QString& attachment, bool secure)
 {
     QStringList arguments{to, subject, html, attachment,
                           secure ? QStringLiteral("1") : QStringLiteral("0")};
     return g_pCmdUtil->sendCommand(kMailer, arguments);
 }
 
-QString GData::smtpSendAttach(QString to, QString subject, QString html, QString attachment,
-                              bool ssl)
+QString GData::smtpSendAttach(const QString& to, const QString& subject, const QString& html,
+                              const QString& attachment, bool ssl)
 {
     const QString hostAttachment =
         attachment.isEmpty() ? QString()
@@ -42,7 +42,7 @@ QString GData::smtpSendAttach(QString to, QString subject, QString html, QString
     return sendReportMail(DeploySettings::load(), to, subject, html, hostAttachment, ssl);
 }
 
-QString GData::smtpSend(QString to, QString subject, QString html, bool ssl)
+QString GData::smtpSend(const QString& to, const QString& subject, const QString& html, bool ssl)
 {
     return smtpSendAttach(to, subject, html, QString(), ssl);
 }

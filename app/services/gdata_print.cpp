@@ -2,6 +2,7 @@
 #include "core/gdata.h"
 
 #include "core/camcfg.h"
+#include "core/resultrecord.h"
 #include "services/cloudprinter.h"
 #include "services/common.h"
 #include "services/deploysettings.h"
@@ -17,20 +18,7 @@ QString GData::httpPrintTestpage()
 
 QString GData::httpPrintResult()
 {
-    PrintedResult r;
-    r.name = m_strUserName;
-    r.male = m_bMale;
-    r.birthday = m_dateBirthday;
-    r.testTime = m_dateTimeTest;
-    r.odSph = m_strOdSph;
-    r.odCyl = m_strOdCyl;
-    r.odAxis = m_strOdAxis;
-    r.osSph = m_strOsSph;
-    r.osCyl = m_strOsCyl;
-    r.osAxis = m_strOsAxis;
-    r.pd = m_strPd;
-    r.screeningResult = m_strScreeningResult;
-    QString markup = printResultMarkup(r, getLocalTime());
+    QString markup = printResultMarkup(currentResultRecord(), getLocalTime());
     return httpPrintString(markup);
 }
 

@@ -1,5 +1,7 @@
 #include "services/printmarkup.h"
 
+#include "core/resultrecord.h"
+
 #include <QCryptographicHash>
 #include <QStringList>
 #include <QUrl>
@@ -43,14 +45,14 @@ QString printTestPageMarkup(const QDateTime& now)
     return joinLines({QStringLiteral("This is a test page..."), QString(), timeLine(now)});
 }
 
-QString printResultMarkup(const PrintedResult& r, const QDateTime& now)
+QString printResultMarkup(const ResultRecord& r, const QDateTime& now)
 {
     return joinLines({
         QStringLiteral("Name: ") + r.name,
-        QStringLiteral("Sex: ") + (r.male ? QStringLiteral("Male") : QStringLiteral("Female")),
-        QStringLiteral("Birthday: ") + r.birthday.toString(QStringLiteral("yyyy-MM-dd")),
+        QStringLiteral("Sex: ") + r.sex,
+        QStringLiteral("Birthday: ") + r.birthday,
         QStringLiteral("ID: "),
-        QStringLiteral("Test Time: ") + r.testTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+        QStringLiteral("Test Time: ") + r.testTime,
         QString(),
         QStringLiteral("REF.DATA"),
         QStringLiteral("VD: 12.00"),

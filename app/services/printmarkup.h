@@ -3,21 +3,10 @@
 // printouts, the signed form body and its signature. Pure functions.
 
 #include <QByteArray>
-#include <QDate>
 #include <QDateTime>
 #include <QString>
 
-// What the result printout shows of one screening.
-struct PrintedResult {
-    QString name;
-    bool male = true;
-    QDate birthday;
-    QDateTime testTime;
-    QString odSph, odCyl, odAxis;
-    QString osSph, osCyl, osAxis;
-    QString pd;
-    QString screeningResult;
-};
+struct ResultRecord;
 
 // The fields of one print request, values before encoding.
 struct PrintRequestFields {
@@ -30,8 +19,9 @@ struct PrintRequestFields {
 
 // 8 lines, each followed by "<gpCut/>".
 QString printTestPageMarkup(const QDateTime& now);
-// 30 lines, each followed by "<gpCut/>".
-QString printResultMarkup(const PrintedResult& r, const QDateTime& now);
+// 30 lines, each followed by "<gpCut/>": the screening as its history record
+// holds it (GData::currentResultRecord).
+QString printResultMarkup(const ResultRecord& r, const QDateTime& now);
 
 // MD5 (32 lower-case hex digits) of the UTF-8 bytes of memberCode + deviceID
 // + msgNo + reqTime + signingText.

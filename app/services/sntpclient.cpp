@@ -26,12 +26,15 @@ std::optional<QHostAddress> lookUp(const QString& host, const QDeadlineTimer& de
         return literal;
     }
     QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     std::optional<QHostInfo> found;
     const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo& info) {
         found = info;
         loop.quit();
     });
-    QTimer::singleShot(static_cast<int>(deadline.remainingTime()), &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(deadline.remainingTime()));
     loop.exec();
     if (!found) {
         QHostInfo::abortHostLookup(id);

@@ -24,11 +24,10 @@ using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
 
 void appendTo(Slist& list, const QByteArray& line)
 {
-    curl_slist* grown = curl_slist_append(list.get(), line.constData());
-    if (grown != nullptr) {
-        list.release();
-        list.reset(grown);
-    }
+    // On failure curl_slist_append returns null and leaves the list as it was.
+    curl_slist* head = list.release();
+    curl_slist* grown = curl_slist_append(head, line.constData());
+    list.reset(grown != nullptr ? grown : head);
 }
 
 // How far the SMTP dialogue got, seen from the server's replies.

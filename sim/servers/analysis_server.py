@@ -17,7 +17,6 @@ import http.server
 import os
 import re
 import threading
-import time
 
 import standin
 
@@ -63,9 +62,7 @@ def main():
     args = standin.arguments(__doc__, lambda p: p.add_argument(
         "--board", help="board directory (its sim/analysis_reply steers the answer)"))
 
-    class Handler(http.server.BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
+    class Handler(standin.QuietHandler, http.server.BaseHTTPRequestHandler):
         def do_POST(self):
             length = int(self.headers.get("Content-Length", "0"))
             body = self.rfile.read(length)
@@ -73,8 +70,7 @@ def main():
             facts["problem"] = problem
             standin.record(args, facts)
             if args.fault == "timeout":
-                time.sleep(3600)
-                return
+                return standin.hang()
             if problem:
                 return self.answer(400, problem)
             if args.fault == "http500":
@@ -89,20 +85,9 @@ def main():
             self.answer(200, reply)
 
         def answer(self, status, text):
-            data = text.encode()
-            self.send_response(status)
-            self.send_header("Content-Type", "text/plain; charset=utf-8")
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            self.wfile.write(data)
+            self.send_body(status, text.encode(), "text/plain; charset=utf-8")
 
-        def log_message(self, *a):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
-    standin.announce(args, server.server_address[1])
-    server.serve_forever()
+    standin.serve_http(args, Handler)
 
 
 if __name__ == "__main__":

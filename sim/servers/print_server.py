@@ -12,7 +12,6 @@ Fault modes (--fault): timeout (never answer), http500, refuse (code 1).
 import hashlib
 import http.server
 import json
-import time
 import urllib.parse
 
 import standin
@@ -47,9 +46,7 @@ def main():
 
     args = standin.arguments(__doc__, extra)
 
-    class Handler(http.server.BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
+    class Handler(standin.QuietHandler, http.server.BaseHTTPRequestHandler):
         def do_POST(self):
             body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
             try:
@@ -61,8 +58,7 @@ def main():
             facts["problem"] = problem
             standin.record(args, facts)
             if args.fault == "timeout":
-                time.sleep(3600)
-                return
+                return standin.hang()
             if args.fault == "http500":
                 return self.answer(500, {"code": 500})
             if self.path != "/apisc/sendMsg":
@@ -72,20 +68,10 @@ def main():
             self.answer(200, {"code": 0, "msg": "ok", "data": {"msgNo": "1"}})
 
         def answer(self, status, obj):
-            data = json.dumps(obj, separators=(",", ":")).encode()
-            self.send_response(status)
-            self.send_header("Content-Type", "application/json")
-            self.send_header("Content-Length", str(len(data)))
-            self.end_headers()
-            self.wfile.write(data)
+            self.send_body(status, json.dumps(obj, separators=(",", ":")).encode(),
+                           "application/json")
 
-        def log_message(self, *a):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
-    standin.announce(args, server.server_address[1])
-    server.serve_forever()
+    standin.serve_http(args, Handler)
 
 
 if __name__ == "__main__":

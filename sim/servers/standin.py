@@ -1,9 +1,11 @@
 """Shared by the loopback stand-in servers: command line, port file, request log."""
 import argparse
+import http.server
 import json
 import os
 import sys
 import threading
+import time
 
 
 def arguments(description, extra=None):
@@ -36,6 +38,35 @@ def record(args, entry):
         return
     with _lock, open(args.record, "a") as f:
         f.write(json.dumps(entry) + "\n")
+
+
+class QuietHandler:
+    """Mixed into a request handler: HTTP/1.1, no access log, one answer call."""
+
+    protocol_version = "HTTP/1.1"
+
+    def send_body(self, status, data, content_type):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def log_message(self, *a):
+        pass
+
+
+def hang():
+    """The "timeout" fault: the request was read and the answer never comes."""
+    time.sleep(3600)
+
+
+def serve_http(args, handler):
+    """Serves HTTP on loopback (args.port, 0 for any free one) until ended."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    server.daemon_threads = True
+    announce(args, server.server_address[1])
+    server.serve_forever()
 
 
 def fail(msg):

@@ -12,7 +12,6 @@ Fault modes (--fault): timeout (never answer), http404, http500.
 import hashlib
 import http.server
 import os
-import time
 
 import standin
 
@@ -46,17 +45,14 @@ def main():
     if args.make_release:
         make_release(args.dir, args.make_release)
 
-    class Handler(http.server.SimpleHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
+    class Handler(standin.QuietHandler, http.server.SimpleHTTPRequestHandler):
         def __init__(self, *a, **kw):
             super().__init__(*a, directory=args.dir, **kw)
 
         def do_GET(self):
             standin.record(args, {"path": self.path, "method": "GET"})
             if args.fault == "timeout":
-                time.sleep(3600)
-                return
+                return standin.hang()
             if args.fault in ("http404", "http500"):
                 self.send_error(int(args.fault[4:]))
                 return
@@ -65,13 +61,7 @@ def main():
         def list_directory(self, path):
             self.send_error(404)
 
-        def log_message(self, *a):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
-    standin.announce(args, server.server_address[1])
-    server.serve_forever()
+    standin.serve_http(args, Handler)
 
 
 if __name__ == "__main__":

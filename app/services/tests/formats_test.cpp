@@ -1,5 +1,6 @@
 // The pure formats: analysis reply, version descriptor, print mark-up and
 // signature, report table.
+#include "core/resultrecord.h"
 #include "services/analysisreply.h"
 #include "services/printmarkup.h"
 #include "services/reporttable.h"
@@ -95,11 +96,11 @@ TEST(PrintFormats, MarkupBodyAndSignature)
     EXPECT_TRUE(test.startsWith(
         "This is a test page...<gpCut/><gpCut/>           2024-01-02 15:30:05<gpCut/>"));
 
-    PrintedResult r;
+    ResultRecord r;
     r.name = "Kid";
-    r.male = false;
-    r.birthday = QDate(2016, 5, 4);
-    r.testTime = now;
+    r.sex = "Female";
+    r.birthday = "2016-05-04";
+    r.testTime = "2024-01-02 15:30";
     r.odSph = "-1";
     r.odCyl = "-2";
     r.odAxis = "90";

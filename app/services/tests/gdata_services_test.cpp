@@ -129,13 +129,22 @@ TEST_F(GDataServices, PrintSendsThePrinterIdSetting)
             .toUtf8());
     m_data->m_pCamCfg->printerID = QStringLiteral("PRINTER-42");
     m_data->m_strUserName = QStringLiteral("Kid");
+    m_data->m_bMale = false;
+    m_data->m_dateBirthday = QDate(2016, 5, 4);
+    m_data->m_dateTimeTest = QDateTime(QDate(2024, 1, 2), QTime(15, 30, 5));
     EXPECT_EQ(m_data->httpPrintResult(), "OK");
     EXPECT_EQ(m_data->httpPrintTestpage(), "OK");
     ASSERT_EQ(server.records().size(), 2);
     const QJsonObject form =
         QJsonDocument::fromJson(server.records()[0].toUtf8()).object().value("form").toObject();
     EXPECT_EQ(form.value("deviceID").toString(), "PRINTER-42");
-    EXPECT_TRUE(form.value("msgDetail").toString().startsWith("Name: Kid<gpCut/>"));
+    EXPECT_TRUE(
+        form.value("msgDetail")
+            .toString()
+            .startsWith(
+                "Name: Kid<gpCut/>Sex: Female<gpCut/>Birthday: 2016-05-04<gpCut/>ID: <gpCut/>"
+                "Test Time: 2024-01-02 15:30<gpCut/>"))
+        << form.value("msgDetail").toString().toStdString();
 }
 
 } // namespace

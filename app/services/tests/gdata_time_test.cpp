@@ -2,10 +2,9 @@
 #include "core/gdata.h"
 
 #include "boardfixture.h"
+#include "sntpstandin.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,29 +13,6 @@
 namespace {
 
 constexpr long long kServed = 1893456000; // 2030-01-01
-
-class TimeServer {
-public:
-    explicit TimeServer(const QString& fault)
-    {
-        m_process.start("python3",
-                        {VORNAK_SNTP_SERVER, "--time", QString::number(kServed), "--fault", fault});
-        const QDeadlineTimer deadline(10000);
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(deadline.remainingTime())) {
-        }
-        m_port = QString::fromUtf8(m_process.readLine()).trimmed().section(':', -1).toInt();
-    }
-    ~TimeServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    int port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    int m_port = 0;
-};
 
 class GDataTimeTest : public ::testing::Test {
 protected:
@@ -61,7 +37,7 @@ protected:
 
 TEST_F(GDataTimeTest, SetsTheClockOnceAndThenStops)
 {
-    TimeServer server("");
+    SntpStandIn server("", kServed);
     writeDeploy("[time]\nhost = 127.0.0.1\nport = " + std::to_string(server.port()) + "\n");
     data.timerInternetTime();
     EXPECT_TRUE(data.m_bTimeSynced);
@@ -78,7 +54,7 @@ TEST_F(GDataTimeTest, RefusedReplyOrClockIsNotSynced)
     };
     // A refused reply waits out the whole reply time-out: one is enough here.
     for (const Case c : {Case{"", "clock"}, Case{"kiss", ""}}) {
-        TimeServer server(c.fault);
+        SntpStandIn server(c.fault, kServed);
         writeDeploy("[time]\nhost = 127.0.0.1\nport = " + std::to_string(server.port()) + "\n");
         board().writeSteering("faults", std::string(c.boardFault) + "\n");
         data.timerInternetTime();

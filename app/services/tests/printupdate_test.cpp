@@ -3,6 +3,7 @@
 // key and signature; the update stand-in is Python's http.server.
 #include "standin.h"
 
+#include "core/resultrecord.h"
 #include "services/blockinghttp.h"
 #include "services/cloudprinter.h"
 #include "services/common.h"
@@ -44,9 +45,9 @@ TEST_F(Print, SignedFormReachesTheServiceInOrderAndUnchanged)
 {
     StandIn server(QStringLiteral("print_server.py"),
                    {"--member-code", kMember, "--signing-text", kSigning});
-    PrintedResult r;
+    ResultRecord r;
     r.name = QStringLiteral("Ann & Bob=1 100%+");
-    r.male = false;
+    r.sex = QStringLiteral("Female");
     const QString markup = printResultMarkup(r, QDateTime::currentDateTime());
     TraceCapture traces;
     EXPECT_EQ(printMarkup(m_http, settingsFor(server), QStringLiteral("PRN-7"), markup,

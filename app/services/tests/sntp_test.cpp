@@ -4,6 +4,7 @@
 #include "services/sntppacket.h"
 
 #include "boardfixture.h"
+#include "sntpstandin.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -107,32 +108,6 @@ quint16 freeUdpPort()
     return probe.localPort();
 }
 
-// The stand-in server, playing one fault.
-class StandInServer {
-public:
-    explicit StandInServer(const QString& fault, int64_t unixTime)
-    {
-        m_process.start(QStringLiteral("python3"),
-                        {QStringLiteral(VORNAK_SNTP_SERVER), QStringLiteral("--fault"), fault,
-                         QStringLiteral("--time"), QString::number(unixTime)});
-        const QDeadlineTimer deadline(10000);
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(deadline.remainingTime())) {
-        }
-        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-        m_port = static_cast<quint16>(line.section(':', -1).toUInt());
-    }
-    ~StandInServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
-
 constexpr int64_t kServed = 1893456000; // 2030-01-01
 
 TEST(SntpClient, TakesTheLastGoodReplyOfTheStandIn)
@@ -148,13 +123,13 @@ TEST(SntpClient, TakesTheLastGoodReplyOfTheStandIn)
         {"silent", std::nullopt},
     };
     for (const Case& c : cases) {
-        StandInServer server(c.fault, kServed);
+        SntpStandIn server(c.fault, kServed);
         ASSERT_NE(server.port(), 0) << c.fault;
         EXPECT_EQ(SntpClient(kShortReplyMs).query("127.0.0.1", server.port()), c.time) << c.fault;
     }
     // Two good replies: the second wins when both are pending at once, the
     // first when it is read before the second arrives; either is the server's.
-    StandInServer twice("two-replies", kServed);
+    SntpStandIn twice("two-replies", kServed);
     const std::optional<uint32_t> time = SntpClient(kShortReplyMs).query("127.0.0.1", twice.port());
     ASSERT_TRUE(time.has_value());
     EXPECT_TRUE(*time == kServed || *time == kServed + 1) << *time;
@@ -173,7 +148,7 @@ void ensureApplication()
 TEST(SntpClient, LooksUpTheHostName)
 {
     ensureApplication();
-    StandInServer server("", kServed);
+    SntpStandIn server("", kServed);
     EXPECT_EQ(SntpClient(kShortReplyMs).query("localhost", server.port()), kServed);
 }
 

@@ -43,7 +43,9 @@ const QString& boardRoot()
         static int argc = 1;
         static char name[] = "services_test";
         static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        // Lives as long as the test process.
+        static auto* const app = new QCoreApplication(argc, argv);
+        Q_UNUSED(app);
         return dir.path();
     }();
     return root;
