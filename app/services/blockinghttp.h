@@ -19,14 +19,22 @@ struct HttpOutcome {
     int errorCode = 0; // QNetworkReply::NetworkError, 0 for none
     bool finished = false;
     QByteArray body; // read only when errorCode is 0
+    // The reply was aborted for announcing or bringing more than its limit.
+    bool tooLarge = false;
+    qint64 bytesReceived = 0; // of the body, as far as it came
 
     // The reply arrived whole and without a network or HTTP error.
-    bool ok() const { return !timedOut && errorCode == 0 && finished; }
+    bool ok() const { return !timedOut && !tooLarge && errorCode == 0 && finished; }
 };
 
 class BlockingHttp {
 public:
     enum class Method { Get, Post };
+
+    // Every answer the program reads is one line or a small file, so a reply
+    // body is kept to this size unless the caller knows better (a firmware
+    // image of announced size). A longer one is aborted, not buffered.
+    static constexpr qint64 kMaxReplyBytes = 1 << 20;
 
     // The time-out of a request of `seconds` in milliseconds. Tests may
     // shorten every time-out with setTimeoutOverrideForTests(); the program
@@ -37,7 +45,8 @@ public:
     // Sends the request (a GET or a POST of body) and waits. `managerParent`
     // becomes the Qt parent of the network access manager (may be null).
     static HttpOutcome run(Method method, const QNetworkRequest& request, const QByteArray& body,
-                           int seconds, QObject* managerParent);
+                           int seconds, QObject* managerParent,
+                           qint64 maxReplyBytes = kMaxReplyBytes);
     // Posts a multipart body and waits. The body goes with the reply; the
     // file that one of its parts reads (may be null) is closed once the reply
     // has settled or been aborted, before the reply is released.

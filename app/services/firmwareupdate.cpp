@@ -46,13 +46,17 @@ QString FirmwareUpdate::newPath() const
     return m_dir + QStringLiteral("/vornak.new");
 }
 
-bool FirmwareUpdate::httpGet(const QString& url, int seconds, QByteArray& body)
+HttpOutcome FirmwareUpdate::get(const QString& url, int seconds, qint64 maxBytes)
 {
     qDebug("httpGetRequest = %s", url.toLocal8Bit().constData());
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    const HttpOutcome outcome =
-        BlockingHttp::run(BlockingHttp::Method::Get, request, {}, seconds, nullptr);
+    return BlockingHttp::run(BlockingHttp::Method::Get, request, {}, seconds, nullptr, maxBytes);
+}
+
+bool FirmwareUpdate::httpGet(const QString& url, int seconds, QByteArray& body)
+{
+    const HttpOutcome outcome = get(url, seconds, BlockingHttp::kMaxReplyBytes);
     if (!outcome.ok()) {
         return false;
     }
@@ -105,11 +109,22 @@ bool FirmwareUpdate::download(const VersionDescriptor& d) const
 {
     const QString url = baseUrl() + d.fileName;
     qDebug("firmwareFileUrl: \"%s\"", url.toLocal8Bit().constData());
-    QByteArray image;
-    if (m_host.isEmpty() || !httpGet(url, kRequestSeconds, image)) {
+    if (m_host.isEmpty()) {
         qDebug("httpGetRequest failed!");
         return false;
     }
+    // An image longer than announced is stopped as it comes, not buffered.
+    const HttpOutcome outcome = get(url, kRequestSeconds, qMax(d.fileSize, 0));
+    if (outcome.tooLarge) {
+        qDebug("versionDownlod len error %lld %d", static_cast<long long>(outcome.bytesReceived),
+               d.fileSize);
+        return false;
+    }
+    if (!outcome.ok()) {
+        qDebug("httpGetRequest failed!");
+        return false;
+    }
+    const QByteArray& image = outcome.body;
     if (image.size() != d.fileSize) {
         qDebug("versionDownlod len error %d %d", static_cast<int>(image.size()), d.fileSize);
         return false;

@@ -4,6 +4,7 @@
 // files vornak.tmp / vornak.new beside the program. GData's version
 // operations are thin wrappers around it.
 
+#include "services/blockinghttp.h"
 #include "services/versiondescriptor.h"
 
 #include <QByteArray>
@@ -50,6 +51,9 @@ public:
     QString newPath() const;
 
 private:
+    // The GET behind httpGet, for a body of at most maxBytes.
+    static HttpOutcome get(const QString& url, int seconds, qint64 maxBytes);
+
     QString m_host;
     int m_region;
     QString m_dir;

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,8 @@ protected:
         put("us/versionList.txt", "v27.txt\tv2.7.1-T\nbroken line\nv28.txt\tv2.8.0\n");
         put("us/short.txt",
             QStringLiteral("v;vornak-2.8.img;%1;%2").arg(m_image.size() + 1).arg(m_md5).toUtf8());
+        put("us/long.txt",
+            QStringLiteral("v;vornak-2.8.img;%1;%2").arg(m_image.size() - 1).arg(m_md5).toUtf8());
         QByteArray corrupt = m_image;
         corrupt[1000] = static_cast<char>(corrupt[1000] ^ 1);
         put("us/corrupt.img", corrupt);
@@ -216,6 +219,19 @@ TEST_F(Update, ShortOrCorruptImagesAreRefusedAndLeaveVornakNewAlone)
         EXPECT_TRUE(traces.contains(QStringLiteral("versionDownlod len error %1 %2")
                                         .arg(m_image.size())
                                         .arg(m_image.size() + 1)));
+    }
+    // A longer image is stopped as it arrives, at its announced size.
+    ASSERT_EQ(update.fetchDescriptor("long.txt", nullptr, d), VersionCheckResult::NewVersion);
+    {
+        TraceCapture traces;
+        EXPECT_FALSE(update.download(d));
+        EXPECT_TRUE(traces.contains(
+            QStringLiteral("HTTP reply larger than %1 bytes").arg(m_image.size() - 1)))
+            << traces.all().toStdString();
+        const QRegularExpression lenError(
+            QStringLiteral("versionDownlod len error \\d+ %1").arg(m_image.size() - 1));
+        EXPECT_TRUE(traces.all().contains(lenError)) << traces.all().toStdString();
+        EXPECT_FALSE(QFile::exists(update.tmpPath()));
     }
     ASSERT_EQ(update.fetchDescriptor("corrupt.txt", nullptr, d), VersionCheckResult::NewVersion);
     {

@@ -100,6 +100,21 @@ TEST_F(Upload, AnswersThatAreNoMeasurementKeepTheAnswerAsReceived)
     }
 }
 
+TEST_F(Upload, AnOversizedAnswerIsStoppedAndCountsAsNone)
+{
+    StandIn server(QStringLiteral("analysis_server.py"), {"--board", boardRoot()});
+    writeBoardFile(QString::fromLatin1(kPupilVideoPath), QByteArray(2048, 'v'));
+    writeBoardFile("/sim/analysis_reply",
+                   "r,-1,-1,-1,-1,60,1,2" + QByteArray(BlockingHttp::kMaxReplyBytes, ' '));
+    TraceCapture traces;
+    const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), 0);
+    EXPECT_TRUE(out.noResponse);
+    EXPECT_FALSE(out.measured);
+    EXPECT_TRUE(traces.contains(
+        QStringLiteral("HTTP reply larger than %1 bytes").arg(BlockingHttp::kMaxReplyBytes)))
+        << traces.all().toStdString();
+}
+
 TEST_F(Upload, AMissingVideoIsNotPosted)
 {
     StandIn server(QStringLiteral("analysis_server.py"), {"--board", boardRoot()});
