@@ -27,6 +27,6 @@ protected:
 private:
     void recordingPass(bool startupPass);
     void handOver(cedarxutil* encoder);
-    // Sleeps in short steps; false when the thread was asked to stop.
+    // Sleeps ms; false when the thread was asked to stop meanwhile.
     bool sleepMs(int ms);
 };

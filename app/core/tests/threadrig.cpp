@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <vector>
+
 ThreadRig::ThreadRig(int ledLoop)
 {
     data = new GData;
@@ -25,8 +27,14 @@ ThreadRig::~ThreadRig()
             t->wait();
         }
     }
-    // GData lives on, as in the program: the threads' last steps may still
-    // have read it.
+    // GData and the thread objects live on, as in the program. A QThread's
+    // last step, waking its waiters, runs after run() under Qt's own mutex,
+    // which the thread sanitizer cannot see (Qt Core is not instrumented):
+    // deleting the object at once is sound, but the sanitizer would report
+    // it as racing that wake-up whenever wait() found the thread done.
+    static auto* const retired = new std::vector<std::unique_ptr<QThread>>;
+    retired->push_back(std::move(camera));
+    retired->push_back(std::move(video));
 }
 
 void ThreadRig::startThreads()
