@@ -171,4 +171,22 @@ QByteArray firstPicture(const QString& file)
     return r.out;
 }
 
+std::string recordingFaults(const QString& file, int frames)
+{
+    QStringList faults;
+    const int counted = countedFrames(file);
+    if (counted != frames) {
+        faults << QStringLiteral("%1 frames, not %2").arg(counted).arg(frames);
+    }
+    const QString first = firstFrame(file);
+    if (first != QLatin1String("1,I")) {
+        faults << "first frame \"" + first + "\", not a key frame";
+    }
+    const QByteArray errors = decodeErrors(file);
+    if (!errors.isEmpty()) {
+        faults << "ffmpeg: " + QString::fromUtf8(errors).trimmed();
+    }
+    return faults.join("; ").toStdString();
+}
+
 } // namespace mediaprobe

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace mediaprobe {
 
 struct Result {
@@ -28,5 +30,9 @@ QString firstFrame(const QString& file);
 QByteArray decodeErrors(const QString& file);
 // The first decoded picture as planar yuv420p.
 QByteArray firstPicture(const QString& file);
+// What keeps file from being a whole recording of the given number of
+// frames, starting with a key frame and decoding without a complaint; ""
+// when nothing does.
+std::string recordingFaults(const QString& file, int frames);
 
 } // namespace mediaprobe

@@ -12,12 +12,6 @@
 
 namespace {
 
-QString aviPath()
-{
-    return QString::fromStdString(testroot::host("/tmp/pupil_video.avi"));
-}
-constexpr int kPassMs = 15000; // a pass takes 5 to 7 s at most
-
 ThreadRig* g_rig = nullptr;
 
 class RecordingTest : public ::testing::Test {
@@ -27,7 +21,7 @@ protected:
         g_rig = new ThreadRig(1);
         g_rig->startThreads();
         // The start-up pass has begun once its start time is stamped.
-        ThreadRig::waitFor([] { return g_rig->data->m_nRecordStartTime != 0; }, kPassMs);
+        ThreadRig::waitFor([] { return g_rig->data->m_nRecordStartTime != 0; }, ThreadRig::kPassMs);
     }
     static void TearDownTestSuite()
     {
@@ -39,11 +33,12 @@ protected:
     // Runs one recording as the main window does and waits for its end.
     void record()
     {
-        ASSERT_TRUE(
-            ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; }, kPassMs));
+        ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; },
+                                       ThreadRig::kPassMs));
         const int before = rig().counter.video;
         ASSERT_TRUE(rig().startRecording());
-        ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().counter.video > before; }, kPassMs));
+        ASSERT_TRUE(
+            ThreadRig::waitFor([&] { return rig().counter.video > before; }, ThreadRig::kPassMs));
         EXPECT_EQ(rig().counter.video, before + 1);
         EXPECT_EQ(rig().state(), CaptureState::Finished);
         EXPECT_EQ(OSAL_GetElemNum(&rig().data->m_queueH264), 0);
@@ -55,25 +50,24 @@ TEST_F(RecordingTest, StartUpPassIsNotReported)
 {
     // The video thread opened camera and file and ran its own pass.
     ASSERT_NE(rig().data->m_nRecordStartTime, 0);
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; }, kPassMs));
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; },
+                                   ThreadRig::kPassMs));
     EXPECT_TRUE(rig().data->m_bCameraOpened);
     QCoreApplication::processEvents();
     EXPECT_EQ(rig().counter.video, 0);
-    EXPECT_EQ(mediaprobe::streamEntry(aviPath(), "codec_name"), "h264");
+    EXPECT_EQ(mediaprobe::streamEntry(ThreadRig::aviPath(), "codec_name"), "h264");
 }
 
 TEST_F(RecordingTest, OneLedLoopGivesEighteenGreyH264Frames)
 {
     record();
-    EXPECT_EQ(mediaprobe::streamEntry(aviPath(), "codec_name"), "h264");
-    EXPECT_EQ(mediaprobe::streamEntry(aviPath(), "width"), "1920");
-    EXPECT_EQ(mediaprobe::streamEntry(aviPath(), "height"), "1080");
-    EXPECT_EQ(mediaprobe::streamEntry(aviPath(), "r_frame_rate"), "15/1");
-    EXPECT_EQ(mediaprobe::countedFrames(aviPath()), 18);
-    EXPECT_EQ(mediaprobe::firstFrame(aviPath()), "1,I");
-    EXPECT_EQ(mediaprobe::decodeErrors(aviPath()), QByteArray());
+    EXPECT_EQ(mediaprobe::streamEntry(ThreadRig::aviPath(), "codec_name"), "h264");
+    EXPECT_EQ(mediaprobe::streamEntry(ThreadRig::aviPath(), "width"), "1920");
+    EXPECT_EQ(mediaprobe::streamEntry(ThreadRig::aviPath(), "height"), "1080");
+    EXPECT_EQ(mediaprobe::streamEntry(ThreadRig::aviPath(), "r_frame_rate"), "15/1");
+    EXPECT_EQ(mediaprobe::recordingFaults(ThreadRig::aviPath(), 18), "");
 
-    const QByteArray picture = mediaprobe::firstPicture(aviPath());
+    const QByteArray picture = mediaprobe::firstPicture(ThreadRig::aviPath());
     const int luma = 1920 * 1080;
     ASSERT_EQ(picture.size(), luma * 3 / 2);
     int far = 0;
@@ -95,34 +89,38 @@ TEST_F(RecordingTest, NoLedLoopClosesAnEmptyRecording)
     rig().data->m_nLedLoop = 0;
     record();
     rig().data->m_nLedLoop = 1;
-    EXPECT_EQ(mediaprobe::streamEntry(aviPath(), "codec_name"), "h264");
-    EXPECT_EQ(mediaprobe::countedPackets(aviPath()), 0);
+    EXPECT_EQ(mediaprobe::streamEntry(ThreadRig::aviPath(), "codec_name"), "h264");
+    EXPECT_EQ(mediaprobe::countedPackets(ThreadRig::aviPath()), 0);
 }
 
 TEST_F(RecordingTest, StateSetByTheGuiDuringAPassIsOverwrittenSafely)
 {
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; }, kPassMs));
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; },
+                                   ThreadRig::kPassMs));
     const int before = rig().counter.video;
     rig().data->m_nRecordStartTime = 0;
     ASSERT_TRUE(rig().startRecording());
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().data->m_nRecordStartTime != 0; }, kPassMs));
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().data->m_nRecordStartTime != 0; },
+                                   ThreadRig::kPassMs));
     ThreadRig::waitFor([] { return false; }, 500); // some frames are written
     // The operator leaves the camera page and opens it again mid-pass.
     rig().data->m_nCaptureState = static_cast<int>(CaptureState::Idle);
     rig().data->m_nCaptureState = static_cast<int>(CaptureState::Aiming);
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().counter.video > before; }, kPassMs));
+    ASSERT_TRUE(
+        ThreadRig::waitFor([&] { return rig().counter.video > before; }, ThreadRig::kPassMs));
     EXPECT_EQ(rig().state(), CaptureState::Finished);
-    EXPECT_EQ(mediaprobe::decodeErrors(aviPath()), QByteArray());
-    EXPECT_GT(mediaprobe::countedFrames(aviPath()), 0);
+    EXPECT_EQ(mediaprobe::decodeErrors(ThreadRig::aviPath()), QByteArray());
+    EXPECT_GT(mediaprobe::countedFrames(ThreadRig::aviPath()), 0);
     EXPECT_EQ(rig().data->AVIFileClose(), -1); // closed once, by the pass
     rig().data->m_nCaptureState = static_cast<int>(CaptureState::Idle);
     record(); // and the next recording works
-    EXPECT_EQ(mediaprobe::countedFrames(aviPath()), 18);
+    EXPECT_EQ(mediaprobe::countedFrames(ThreadRig::aviPath()), 18);
 }
 
 TEST_F(RecordingTest, PreviewIsHeldWhileTheGuiShowsIt)
 {
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; }, kPassMs));
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig().state() == CaptureState::Idle; },
+                                   ThreadRig::kPassMs));
     GData* d = rig().data;
     const int before = rig().counter.camera;
     d->m_nCaptureState = static_cast<int>(CaptureState::Aiming);

@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr int kPassMs = 15000;
-
-QString aviPath()
-{
-    return QString::fromStdString(testroot::host("/tmp/pupil_video.avi"));
-}
-
 double cpuSeconds()
 {
     rusage u{};
@@ -49,21 +42,19 @@ TEST(RecordingFaults, NoCameraAndNoFileAtStartThenRecordingsWork)
     testroot::writeFile("/sim/faults", "camera-open\n");
     const double cpuBefore = cpuSeconds();
     ASSERT_TRUE(rig.startRecording());
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 1; }, kPassMs));
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 1; }, ThreadRig::kPassMs));
     const double cpuUsed = cpuSeconds() - cpuBefore;
     EXPECT_LT(cpuUsed, 1.0) << "a pass of over 5 s took " << cpuUsed << " s of processor";
     EXPECT_EQ(rig.state(), CaptureState::Finished);
-    EXPECT_EQ(mediaprobe::countedPackets(aviPath()), 0);
+    EXPECT_EQ(mediaprobe::countedPackets(ThreadRig::aviPath()), 0);
 
     // The camera comes back and the camera button opens it: recording works.
     testroot::writeFile("/sim/faults", "");
     ASSERT_EQ(rig.data->V4l2DeviceOpen(), 1);
     rig.data->m_nCaptureState = static_cast<int>(CaptureState::Idle);
     ASSERT_TRUE(rig.startRecording());
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 2; }, kPassMs));
-    EXPECT_EQ(mediaprobe::countedFrames(aviPath()), 18);
-    EXPECT_EQ(mediaprobe::firstFrame(aviPath()), "1,I");
-    EXPECT_EQ(mediaprobe::decodeErrors(aviPath()), QByteArray());
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 2; }, ThreadRig::kPassMs));
+    EXPECT_EQ(mediaprobe::recordingFaults(ThreadRig::aviPath(), 18), "");
 }
 
 } // namespace

@@ -11,23 +11,15 @@
 
 namespace {
 
-constexpr int kPassMs = 15000;
-
-QString aviPath()
-{
-    return QString::fromStdString(testroot::host("/tmp/pupil_video.avi"));
-}
-
 TEST(StartupRace, RecordingStartedBeforeTheStartupPassIsReported)
 {
     ThreadRig rig(1);
     rig.data->m_nCaptureState = static_cast<int>(CaptureState::Aiming);
     ASSERT_TRUE(rig.startRecording());
     rig.startThreads();
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 1; }, 2 * kPassMs));
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 1; }, 2 * ThreadRig::kPassMs));
     EXPECT_EQ(rig.state(), CaptureState::Finished);
-    EXPECT_EQ(mediaprobe::countedFrames(aviPath()), 18);
-    EXPECT_EQ(mediaprobe::firstFrame(aviPath()), "1,I");
+    EXPECT_EQ(mediaprobe::recordingFaults(ThreadRig::aviPath(), 18), "");
 }
 
 } // namespace

@@ -10,29 +10,21 @@
 
 namespace {
 
-constexpr int kPassMs = 15000;
-
-QString aviPath()
-{
-    return QString::fromStdString(testroot::host("/tmp/pupil_video.avi"));
-}
-
 TEST(StartupRace, RecordingStartedDuringTheStartupPassIsRecordedWhole)
 {
     ThreadRig rig(1);
     rig.startThreads();
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.data->m_nRecordStartTime != 0; }, kPassMs));
+    ASSERT_TRUE(
+        ThreadRig::waitFor([&] { return rig.data->m_nRecordStartTime != 0; }, ThreadRig::kPassMs));
     ThreadRig::waitFor([] { return false; }, 300); // the start-up pass is writing
 
     // The operator opens the camera page and records at once.
     rig.data->m_nCaptureState = static_cast<int>(CaptureState::Aiming);
     ASSERT_TRUE(rig.startRecording());
-    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 1; }, 2 * kPassMs));
+    ASSERT_TRUE(ThreadRig::waitFor([&] { return rig.counter.video == 1; }, 2 * ThreadRig::kPassMs));
     EXPECT_EQ(rig.state(), CaptureState::Finished);
     EXPECT_EQ(rig.data->m_nRecordingFaults, 0);
-    EXPECT_EQ(mediaprobe::countedFrames(aviPath()), 18);
-    EXPECT_EQ(mediaprobe::firstFrame(aviPath()), "1,I");
-    EXPECT_EQ(mediaprobe::decodeErrors(aviPath()), QByteArray());
+    EXPECT_EQ(mediaprobe::recordingFaults(ThreadRig::aviPath(), 18), "");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "threadrig.h"
 
+#include "testroot.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -47,6 +49,11 @@ void ThreadRig::startThreads()
                      &SignalCounter::video_thread_slot);
     camera->start(QThread::InheritPriority);
     video->start(QThread::InheritPriority);
+}
+
+QString ThreadRig::aviPath()
+{
+    return QString::fromStdString(testroot::host("/tmp/pupil_video.avi"));
 }
 
 bool ThreadRig::startRecording()

@@ -44,6 +44,11 @@ public:
     // What the main window does to start a recording; false when the file
     // did not open.
     bool startRecording();
+    // The recording file, as a host path.
+    static QString aviPath();
+    // Longer than any recording pass takes (5 to 7 s).
+    static constexpr int kPassMs = 15000;
+
     // Processes GUI events until cond holds or ms pass.
     static bool waitFor(const std::function<bool()>& cond, int ms);
     CaptureState state() const;
