@@ -50,6 +50,18 @@ std::optional<int> switchDisplay(uint32_t output)
     return plat::ioctl(fd.get(), kDispDeviceSwitch, args.data());
 }
 
+// Switches the display and records the state, also when the driver refused
+// (its answer is returned); -1 and nothing recorded when it cannot be opened.
+int switchScreen(GData& d, uint32_t output, int screenOn)
+{
+    const std::optional<int> rc = switchDisplay(output);
+    if (!rc) {
+        return -1;
+    }
+    d.m_nScreenOn = screenOn;
+    return *rc;
+}
+
 } // namespace
 
 int GData::getUSBPresentState()
@@ -67,20 +79,10 @@ int GData::getBatteryPercent()
 
 int GData::screenOff()
 {
-    const std::optional<int> rc = switchDisplay(kOutputNone);
-    if (!rc) {
-        return -1;
-    }
-    m_nScreenOn = 0;
-    return *rc;
+    return switchScreen(*this, kOutputNone, 0);
 }
 
 int GData::screenOn()
 {
-    const std::optional<int> rc = switchDisplay(kOutputLcd);
-    if (!rc) {
-        return -1;
-    }
-    m_nScreenOn = 1;
-    return *rc;
+    return switchScreen(*this, kOutputLcd, 1);
 }

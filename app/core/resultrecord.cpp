@@ -26,6 +26,29 @@ QString testItem(const QString& value)
     return item;
 }
 
+// The members that the items of a test part fill, by its length: the
+// current 9 items, older lines of 8 (no verdict) and 6 (no axes, no verdict).
+const QList<QString ResultRecord::*>* testLayout(qsizetype items)
+{
+    using R = ResultRecord;
+    static const QList<QString R::*> nine = {&R::testTime, &R::odSph, &R::odCyl,
+                                             &R::odAxis,   &R::osSph, &R::osCyl,
+                                             &R::osAxis,   &R::pd,    &R::screeningResult};
+    static const QList<QString R::*> eight = nine.first(8);
+    static const QList<QString R::*> six = {&R::testTime, &R::odSph, &R::odCyl,
+                                            &R::osSph,    &R::osCyl, &R::pd};
+    switch (items) {
+    case 9:
+        return &nine;
+    case 8:
+        return &eight;
+    case 6:
+        return &six;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 QString ResultRecord::personKey() const
@@ -73,32 +96,14 @@ bool parseResultRecord(const QString& rawLine, ResultRecord& out)
         return false;
     }
     const QStringList test = line.mid(bar + 1).split(kItemSeparator, Qt::KeepEmptyParts);
+    const QList<QString ResultRecord::*>* layout = testLayout(test.size());
+    if (layout == nullptr) {
+        return false;
+    }
     r.line = line;
     r.testItems = static_cast<int>(test.size());
-    switch (test.size()) {
-    case 9:
-        r.screeningResult = test.at(8);
-        [[fallthrough]];
-    case 8:
-        r.testTime = test.at(0);
-        r.odSph = test.at(1);
-        r.odCyl = test.at(2);
-        r.odAxis = test.at(3);
-        r.osSph = test.at(4);
-        r.osCyl = test.at(5);
-        r.osAxis = test.at(6);
-        r.pd = test.at(7);
-        break;
-    case 6:
-        r.testTime = test.at(0);
-        r.odSph = test.at(1);
-        r.odCyl = test.at(2);
-        r.osSph = test.at(3);
-        r.osCyl = test.at(4);
-        r.pd = test.at(5);
-        break;
-    default:
-        return false;
+    for (qsizetype i = 0; i < test.size(); ++i) {
+        r.*(layout->at(i)) = test.at(i);
     }
     out = r;
     return true;
