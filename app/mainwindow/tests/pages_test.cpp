@@ -217,6 +217,15 @@ void onNextKeyboard(const QString& text)
     timer->start(20);
 }
 
+// The next popup of the class: a touch on its `button` (a choice, a cancel).
+void touchInPopup(const char* className, const char* button)
+{
+    rig::expectPopup(className, [button](QWidget* popup) {
+        rig::tap(popup->findChild<QWidget*>(QString::fromLatin1(button)));
+        return true;
+    });
+}
+
 // A popup with a line edit: the edit is touched, the keyboard types, then
 // `button` closes it.
 void expectEntry(const char* className, const char* edit, const QString& text, const char* button)
@@ -500,10 +509,7 @@ TEST(HistoryPage, ExportMailsTheMarkedPersonsToTheSmtpServer)
     EXPECT_TRUE(markShown(personRow(kAnnLonger)));
 
     // Cancelling the address popup sends nothing.
-    rig::expectPopup("MailDlg", [](QWidget* popup) {
-        rig::tap(popup->findChild<QWidget*>(QStringLiteral("buttonCancel")));
-        return true;
-    });
+    touchInPopup("MailDlg", "buttonCancel");
     rig::tap("buttonHistoryExport");
     ASSERT_TRUE(rig::allPopupsSeen());
     EXPECT_EQ(rig::mailMessages().size(), before + 1);
@@ -652,15 +658,9 @@ TEST(SettingsPages, EachSettingIsSavedAtOnceTakesEffectAndSurvivesARestart)
     // Screen-off and power-off times.
     rig::tap("buttonSleepTime");
     ASSERT_EQ(rig::pageIndex("stackedWidgetNoMenu"), 6);
-    rig::expectPopup("TimeDlg", [](QWidget* d) {
-        rig::tap(d->findChild<QWidget*>("button5M"));
-        return true;
-    });
+    touchInPopup("TimeDlg", "button5M");
     rig::tap("buttonClockScreen");
-    rig::expectPopup("TimeDlg", [](QWidget* d) {
-        rig::tap(d->findChild<QWidget*>("button1H"));
-        return true;
-    });
+    touchInPopup("TimeDlg", "button1H");
     rig::tap("buttonClockShutdown");
     ASSERT_TRUE(rig::allPopupsSeen());
     EXPECT_EQ(rig::widget<QLabel>("labelClockScreenValue")->text(), "5 Minutes");
@@ -672,10 +672,7 @@ TEST(SettingsPages, EachSettingIsSavedAtOnceTakesEffectAndSurvivesARestart)
     // Time zone: the stored time of a record moves with it.
     rig::tap("buttonZone");
     ASSERT_EQ(rig::pageIndex("stackedWidgetNoMenu"), 5);
-    rig::expectPopup("ZoneDlg", [](QWidget* d) {
-        rig::tap(d->findChild<QWidget*>("buttonZone24"));
-        return true;
-    });
+    touchInPopup("ZoneDlg", "buttonZone24");
     rig::tap("buttonTimeZone");
     ASSERT_TRUE(rig::allPopupsSeen());
     EXPECT_EQ(rig::widget<QLabel>("labelTimeZoneZoneValue")->text(),
@@ -1027,10 +1024,7 @@ TEST(WifiPage, JoinsSecuredAndOpenNetworksSwitchesAndDeletes)
 
     // A cancelled passphrase popup changes nothing.
     g_pData->m_bWifiRefresh = false;
-    rig::expectPopup("WifiPwdDlg", [](QWidget* popup) {
-        rig::tap(popup->findChild<QWidget*>(QStringLiteral("buttonCancel")));
-        return true;
-    });
+    touchInPopup("WifiPwdDlg", "buttonCancel");
     tapNetwork("Lab 5G");
     ASSERT_TRUE(rig::allPopupsSeen());
 
@@ -1068,10 +1062,7 @@ TEST(WifiPage, ServiceCodeLeadsThroughTheVersionDialogToARestart)
     // An unset code opens nothing, an empty passphrase included.
     setDeploy(QString());
     QString seen;
-    rig::expectPopup("WifiPwdDlg", [](QWidget* popup) {
-        rig::tap(popup->findChild<QWidget*>(QStringLiteral("buttonConnect")));
-        return true;
-    });
+    touchInPopup("WifiPwdDlg", "buttonConnect");
     expectBox(&seen);
     tapNetwork("Lab 5G");
     ASSERT_TRUE(rig::allPopupsSeen());
@@ -1179,10 +1170,7 @@ TEST(SettingsTakeEffect, CriterionChangesTheVerdictAndZoneTheStoredTime)
     }
     rig::tap("buttonParamReturn");
     rig::tap("buttonZone");
-    rig::expectPopup("ZoneDlg", [](QWidget* d) {
-        rig::tap(d->findChild<QWidget*>("buttonZone17")); // UTC-05
-        return true;
-    });
+    touchInPopup("ZoneDlg", "buttonZone17"); // UTC-05
     rig::tap("buttonTimeZone");
     ASSERT_TRUE(rig::allPopupsSeen());
 
