@@ -33,6 +33,7 @@ AnalysisReply parseAnalysisReply(const QString& text)
         item = item.trimmed();
     }
     r.itemCount = static_cast<int>(items.size());
+    r.headItem = items.value(0);
     if (r.itemCount < kItemsWithoutPd) {
         return r;
     }

@@ -11,6 +11,7 @@ struct AnalysisReply {
     // a line break or a zero character (each would corrupt the history file).
     bool complete = false;
     int itemCount = 0;
+    QString headItem; // position 0, not used
     QString osSph;
     QString odSph;
     QString osCyl;
