@@ -58,8 +58,10 @@ int nowSeconds()
 
 MainDialog::MainDialog(QWidget* parent) : QDialog(parent), ui(new Ui_MainDialog)
 {
-    ui->setupUi(this);
+    // The flags first: changing them re-parents the dialog, which would
+    // polish every widget of the finished form once more.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    ui->setupUi(this);
 
     // Texts that come from people or peers are never read as mark-up.
     for (QLabel* label :

@@ -1,0 +1,45 @@
+# Rewrites uic's header of the main window's form so that each page of a
+# stacked widget is created inside its stacked widget and added to it at
+# once, instead of being built without parent and added when complete.
+#
+# The widget tree, the page order and every property come out the same; what
+# changes is the cost: a widget with a style sheet is polished again each time
+# the subtree holding it is given a new parent, and the form nests its pages
+# three and four deep, so uic's order polished most widgets four or five
+# times before the window was first shown.
+#
+#   cmake -DIN=uic-output.h -DOUT=ui_maindialog.h -P formpages.cmake
+#
+# A header in any other shape (another uic) is written out unchanged, with a
+# warning: slower to build on screen, never wrong.
+
+file(READ "${IN}" form)
+
+# Matched without the closing semicolon, which would split the list.
+string(REGEX MATCHALL "\n +[A-Za-z0-9_]+->addWidget\\([A-Za-z0-9_]+\\)" additions "${form}")
+string(ASCII 59 semicolon)
+set(moved 0)
+foreach(addition IN LISTS additions)
+    string(REGEX MATCH "\n( +)([A-Za-z0-9_]+)->addWidget\\(([A-Za-z0-9_]+)\\)" _ "${addition}")
+    set(indent "${CMAKE_MATCH_1}")
+    set(stack "${CMAKE_MATCH_2}")
+    set(page "${CMAKE_MATCH_3}")
+    set(creation "\n${indent}${page} = new QWidget();")
+    string(FIND "${form}" "${creation}" at)
+    if(at EQUAL -1)
+        continue()
+    endif()
+    string(REPLACE "${addition}${semicolon}" "" form "${form}")
+    string(REPLACE "${creation}"
+                   "\n${indent}${page} = new QWidget(${stack});\n${indent}${stack}->addWidget(${page});"
+                   form "${form}")
+    math(EXPR moved "${moved} + 1")
+endforeach()
+
+list(LENGTH additions expected)
+if(expected EQUAL 0 OR NOT moved EQUAL expected)
+    message(WARNING "formpages: ${moved} of ${expected} pages created in place; "
+                    "${IN} left as uic wrote it")
+    file(READ "${IN}" form)
+endif()
+file(WRITE "${OUT}" "${form}")
