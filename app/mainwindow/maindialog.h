@@ -7,7 +7,9 @@
 // Its slots are connected by object name, so their names follow the form's
 // widgets. The behaviour is split by page: maindialog.cpp (frame and
 // navigation), statusbar.cpp, subjectpage.cpp, camerapage.cpp,
-// resultpage.cpp, historypage.cpp, settingspage.cpp, wifipage.cpp.
+// resultpage.cpp, historypage.cpp, settingspage.cpp, wifipage.cpp,
+// machineidpage.cpp; formpages.h holds the page indexes, prompts and looks
+// they share.
 
 #include <QDate>
 #include <QDialog>
