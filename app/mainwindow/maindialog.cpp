@@ -258,7 +258,7 @@ bool MainDialog::openKeypadFor(QObject* obj)
         if (address.isEmpty()) {
             label->setText(QString::fromLatin1(kEmailPrompt));
             cfg->emailReporting = QStringLiteral("0");
-            ui->buttonParamEmailReporting->setIcon(QIcon(QString::fromLatin1(kCheckOff)));
+            ui->buttonParamEmailReporting->setIcon(checkIcon(false));
         }
         cfg->dogenCurrentCFG();
         cfg->saveCFG2File();

@@ -5,19 +5,19 @@
 
 #include "core/gdata.h"
 #include "dialogs/msgdialog.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "mainwindow/statusicons.h"
 #include "ui_maindialog.h"
 
 namespace {
-constexpr int kBasePageMain = 1;
 constexpr int kRefreshTicks = 5;
 } // namespace
 
 void MainDialog::timerPageMain()
 {
     static int times = 0;
-    if (ui->stackedWidgetBase->currentIndex() != kBasePageMain) {
+    if (ui->stackedWidgetBase->currentIndex() != form::kBasePageMain) {
         return;
     }
     if (times > kRefreshTicks) {

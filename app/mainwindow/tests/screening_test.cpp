@@ -35,16 +35,14 @@ namespace {
 
 constexpr int kScreeningMs = 60000;
 
+using rig::aimed;
+using rig::onCameraPage;
+using rig::visible;
+
 QStringList historyLines()
 {
     return rig::readBoardText(QStringLiteral("/app/CAMCFG/result.txt"))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-bool visible(const char* name)
-{
-    QWidget* w = rig::widget<QWidget>(name);
-    return w && w->isVisibleTo(rig::window());
 }
 
 QString text(const char* name)
@@ -65,22 +63,6 @@ bool onResultPage()
 {
     return rig::pageIndex("stackedWidgetBase") == 1 && rig::pageIndex("stackedWidgetMain") == 0 &&
            rig::pageIndex("stackedWidgetWithMenu") == 1;
-}
-
-bool onCameraPage()
-{
-    return rig::pageIndex("stackedWidgetBase") == 3;
-}
-
-// Every guide shows once distance, tilt and brightness are all in range.
-bool aimed()
-{
-    return visible("labelLineC1_2") && !visible("labelLineDOF");
-}
-
-CaptureState state()
-{
-    return static_cast<CaptureState>(g_pData->m_nCaptureState.load());
 }
 
 // Expects one message box and answers it with its wide OK button.
@@ -167,7 +149,7 @@ TEST(Screening, PassFromAimingThroughUploadToMail)
     rig::tap("buttonCamera");
     ASSERT_TRUE(onCameraPage());
     EXPECT_EQ(text("labelNameValue"), QStringLiteral("Mia Jones"));
-    EXPECT_EQ(state(), CaptureState::Aiming);
+    EXPECT_EQ(rig::captureState(), CaptureState::Aiming);
     // The board's child is well aimed in a dark room: every guide shows.
     ASSERT_TRUE(rig::waitFor(aimed));
     EXPECT_TRUE(visible("labelDistanceValue"));
@@ -177,7 +159,7 @@ TEST(Screening, PassFromAimingThroughUploadToMail)
 
     QString mail;
     rig::tap("buttonPhoto");
-    EXPECT_EQ(state(), CaptureState::Recording);
+    EXPECT_EQ(rig::captureState(), CaptureState::Recording);
     EXPECT_FALSE(rig::widget<QWidget>("buttonPhoto")->isEnabled());
     EXPECT_TRUE(visible("labelNameCameraClock"));
     ASSERT_TRUE(awaitResultAndMail(&mail));
@@ -185,7 +167,7 @@ TEST(Screening, PassFromAimingThroughUploadToMail)
     EXPECT_TRUE(visible("labelResultPass"));
     EXPECT_FALSE(visible("labelResultRefer"));
     EXPECT_EQ(text("labelUserName"), QStringLiteral("Mia Jones"));
-    EXPECT_EQ(state(), CaptureState::Idle);
+    EXPECT_EQ(rig::captureState(), CaptureState::Idle);
     EXPECT_EQ(rig::analysisRecords().size(), 1);
 
     const QStringList history = historyLines();
@@ -231,7 +213,7 @@ TEST(Screening, ReferWithAutomaticStartFromTheResultPage)
     rig::tap("buttonCamera");
     ASSERT_TRUE(onCameraPage());
     EXPECT_EQ(text("buttonFocusAuto"), QStringLiteral("AUTO  ON"));
-    ASSERT_TRUE(rig::waitFor([] { return state() == CaptureState::Recording; }, 15000));
+    ASSERT_TRUE(rig::waitFor([] { return rig::captureState() == CaptureState::Recording; }, 15000));
     ASSERT_TRUE(rig::waitFor(onResultPage, kScreeningMs));
     rig::waitFor([&mail] { return !mail.isEmpty(); }, 30000);
     g_pData->m_bAutoStart = false;
@@ -300,7 +282,7 @@ TEST(Screening, FailedUploadReturnsToAimingAndStoresNothing)
 
     EXPECT_EQ(seen, QStringLiteral("Error|error,no pupils found"));
     EXPECT_TRUE(onCameraPage());
-    EXPECT_EQ(state(), CaptureState::Aiming);
+    EXPECT_EQ(rig::captureState(), CaptureState::Aiming);
     for (const char* b : {"buttonFocusAuto", "buttonFlash", "buttonPhoto", "buttonCameraReturn"}) {
         EXPECT_TRUE(rig::widget<QWidget>(b)->isEnabled()) << b;
     }
@@ -329,7 +311,7 @@ TEST(Screening, AimingLimitsTurnReadoutsRed)
     expectBox(&seen);
     rig::tap("buttonPhoto");
     EXPECT_EQ(seen, QStringLiteral("Please move the cross sign \r\nto the center"));
-    EXPECT_EQ(state(), CaptureState::Aiming);
+    EXPECT_EQ(rig::captureState(), CaptureState::Aiming);
     rig::removeSteering(QStringLiteral("pitch_deg"));
 
     // A bright room: the read-out turns red and the LED cannot be switched on.
@@ -346,7 +328,7 @@ TEST(Screening, AimingLimitsTurnReadoutsRed)
 
     rig::tap("buttonCameraReturn");
     EXPECT_TRUE(onResultPage());
-    EXPECT_EQ(state(), CaptureState::Idle);
+    EXPECT_EQ(rig::captureState(), CaptureState::Idle);
 
     // The failed attempt replaced the recording of the result shown: its
     // report no longer goes out with another video.

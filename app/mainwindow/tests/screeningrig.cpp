@@ -23,6 +23,7 @@
 #include "core/camcfg.h"
 #include "core/capturestate.h"
 #include "core/gdata.h"
+#include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "mainwindow/screenfont.h"
 #include "services/cmdutil.h"
@@ -304,6 +305,27 @@ QWidget* window()
 int pageIndex(const char* stackedWidget)
 {
     return widget<QStackedWidget>(stackedWidget)->currentIndex();
+}
+
+bool visible(const char* name)
+{
+    QWidget* w = widget<QWidget>(name);
+    return w != nullptr && w->isVisibleTo(window());
+}
+
+bool onCameraPage()
+{
+    return pageIndex("stackedWidgetBase") == form::kBasePageCamera;
+}
+
+bool aimed()
+{
+    return visible("labelLineC1_2") && !visible("labelLineDOF");
+}
+
+CaptureState captureState()
+{
+    return static_cast<CaptureState>(g_pData->m_nCaptureState.load());
 }
 
 void tap(QWidget* w)

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/capturestate.h"
+
 class QProcess;
 class QTemporaryDir;
 
@@ -41,6 +43,12 @@ template <typename T> T* widget(const char* name)
     return window()->findChild<T*>(QString::fromLatin1(name));
 }
 int pageIndex(const char* stackedWidget);
+// The named widget shows whenever the window does.
+bool visible(const char* name);
+bool onCameraPage();
+// Every aiming guide shows: distance, tilt and brightness all in range.
+bool aimed();
+CaptureState captureState();
 
 // Real presses through the window, as the touch screen delivers them: the
 // application sees the press once for the window and once for the widget.

@@ -8,7 +8,7 @@
 # three and four deep, so uic's order polished most widgets four or five
 # times before the window was first shown.
 #
-#   cmake -DIN=uic-output.h -DOUT=ui_maindialog.h -P formpages.cmake
+#   cmake -DIN=uic-output.h -DOUT=ui_maindialog.h -P formheader.cmake
 #
 # A header in any other shape (another uic) is written out unchanged, with a
 # warning: slower to build on screen, never wrong.
@@ -38,7 +38,7 @@ endforeach()
 
 list(LENGTH additions expected)
 if(expected EQUAL 0 OR NOT moved EQUAL expected)
-    message(WARNING "formpages: ${moved} of ${expected} pages created in place; "
+    message(WARNING "formheader: ${moved} of ${expected} pages created in place; "
                     "${IN} left as uic wrote it")
     file(READ "${IN}" form)
 endif()
