@@ -35,8 +35,15 @@ void connectthread::stop()
     qDebug("connectthread stop --");
 }
 
+void connectthread::waitForExit()
+{
+    wait();
+    m_end.join();
+}
+
 void connectthread::run()
 {
+    m_end.arm();
     qDebug("connectthread ++");
     if (m_strCommand == QLatin1String("A")) {
         addSecured();

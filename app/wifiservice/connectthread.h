@@ -4,6 +4,8 @@
 // D: delete a saved network), carried out once on a thread of its own.
 // A failed secured join is reported as "4WAY_HANDSHAKE".
 
+#include "wifiservice/threadend.h"
+
 #include <QString>
 #include <QThread>
 
@@ -20,6 +22,8 @@ public:
 
     // Only clears the running flag: a command once started is carried out.
     void stop();
+    // Instead of wait() before a delete: returns once the thread has exited.
+    void waitForExit();
 
 signals:
     void sendconnectstatus(const QString& text);
@@ -48,4 +52,5 @@ private:
     QString m_strCommand;
     QString m_strSsid;
     QString m_strPsk;
+    ThreadEnd m_end;
 };

@@ -34,8 +34,15 @@ bool currentthread::pause(milliseconds length)
     return !m_pauseWake.wait_for(lock, length, [this] { return !m_bRunning.load(); });
 }
 
+void currentthread::waitForExit()
+{
+    wait();
+    m_end.join();
+}
+
 void currentthread::run()
 {
+    m_end.arm();
     for (;;) {
         if (!m_bRunning) {
             m_bRunning = true;

@@ -4,6 +4,8 @@
 // networks, runs the DHCP client once per new association and hands the three
 // answers to the service as "CURRENT|scan,status,list".
 
+#include "wifiservice/threadend.h"
+
 #include <QString>
 #include <QThread>
 
@@ -28,6 +30,8 @@ public:
     // Ends the poll loop at the start of its next pass; a pause in progress is
     // cut short so that the loop gets there at once.
     void stop();
+    // Instead of wait() before a delete: returns once the thread has exited.
+    void waitForExit();
 
 signals:
     void sendcurrentstatus(const QString& text);
@@ -44,4 +48,5 @@ private:
     baseobject* m_pOwner;
     std::mutex m_pauseLock;
     std::condition_variable m_pauseWake;
+    ThreadEnd m_end;
 };

@@ -55,10 +55,10 @@ WifiObject::WifiObject(QObject* parent) : baseobject(parent)
 WifiObject::~WifiObject()
 {
     m_pCurrentThread->stop();
-    m_pCurrentThread->wait();
+    m_pCurrentThread->waitForExit();
     delete m_pCurrentThread;
     for (connectthread* worker : m_workers) {
-        worker->wait();
+        worker->waitForExit();
         delete worker;
     }
     m_workers.clear();
@@ -160,7 +160,7 @@ void WifiObject::workerFinished(connectthread* worker)
         m_pConnectThread = nullptr;
     }
     // finished is emitted just before the thread ends: let it end first.
-    worker->wait();
+    worker->waitForExit();
     delete worker;
 }
 
