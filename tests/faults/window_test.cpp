@@ -72,27 +72,6 @@ QStringList historyLines()
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool visible(const char* name)
-{
-    QWidget* w = rig::widget<QWidget>(name);
-    return w != nullptr && w->isVisibleTo(rig::window());
-}
-
-bool onCameraPage()
-{
-    return rig::pageIndex("stackedWidgetBase") == 3;
-}
-
-bool aimed()
-{
-    return visible("labelLineC1_2") && !visible("labelLineDOF");
-}
-
-CaptureState state()
-{
-    return static_cast<CaptureState>(g_pData->m_nCaptureState.load());
-}
-
 qint64 recordingBytes()
 {
     return QFileInfo(rig::boardFile(QStringLiteral("/tmp/pupil_video.avi"))).size();
@@ -117,8 +96,8 @@ TEST(WindowFaults, ARecordingThatCannotBeWrittenShowsTheErrorAndStoresNothing)
     const int uploadsBefore = static_cast<int>(rig::analysisRecords().size());
 
     rig::tap("buttonCamera");
-    ASSERT_TRUE(onCameraPage());
-    ASSERT_TRUE(rig::waitFor(aimed));
+    ASSERT_TRUE(rig::onCameraPage());
+    ASSERT_TRUE(rig::waitFor(rig::aimed));
     QString seen;
     rig::expectPopup("MsgDialog", [&seen](QWidget* box) {
         seen = rig::msgText(box);
@@ -126,7 +105,7 @@ TEST(WindowFaults, ARecordingThatCannotBeWrittenShowsTheErrorAndStoresNothing)
         return true;
     });
     rig::tap("buttonPhoto");
-    ASSERT_EQ(state(), CaptureState::Recording);
+    ASSERT_EQ(rig::captureState(), CaptureState::Recording);
     // The disk fills once the first frames are in the file.
     const qint64 headers = recordingBytes();
     ASSERT_TRUE(rig::waitFor([headers] { return recordingBytes() > headers; }));
@@ -135,8 +114,8 @@ TEST(WindowFaults, ARecordingThatCannotBeWrittenShowsTheErrorAndStoresNothing)
     rig::removeSteering(QStringLiteral("faults"));
 
     EXPECT_EQ(seen, QStringLiteral("Error|Video Recording Failed!"));
-    EXPECT_TRUE(onCameraPage());
-    EXPECT_EQ(state(), CaptureState::Aiming);
+    EXPECT_TRUE(rig::onCameraPage());
+    EXPECT_EQ(rig::captureState(), CaptureState::Aiming);
     EXPECT_TRUE(rig::widget<QWidget>("buttonPhoto")->isEnabled());
     EXPECT_EQ(historyLines().size(), historyBefore);
     EXPECT_EQ(rig::analysisRecords().size(), uploadsBefore);
@@ -153,10 +132,10 @@ TEST(WindowFaults, ARecordingThatCannotBeWrittenShowsTheErrorAndStoresNothing)
     });
     // Aimed again, and the room dark again once the driver's LED loops of the
     // cut recording have run out.
-    ASSERT_TRUE(rig::waitFor([] { return aimed() && g_pData->m_nBrightness < 20; }));
+    ASSERT_TRUE(rig::waitFor([] { return rig::aimed() && g_pData->m_nBrightness < 20; }));
     rig::tap("buttonPhoto");
-    ASSERT_TRUE(rig::waitFor([] { return visible("labelResultPass"); }, kScreeningMs))
-        << "state " << static_cast<int>(state()) << ", box: " << after.toStdString();
+    ASSERT_TRUE(rig::waitFor([] { return rig::visible("labelResultPass"); }, kScreeningMs))
+        << "state " << static_cast<int>(rig::captureState()) << ", box: " << after.toStdString();
     EXPECT_EQ(rig::analysisRecords().size(), uploadsBefore + 1);
     ASSERT_EQ(historyLines().size(), historyBefore + 1);
     EXPECT_TRUE(historyLines().last().startsWith(QStringLiteral("Ida Holm,")));
@@ -170,7 +149,7 @@ TEST(WindowFaults, AResultOnAFullDiskIsShownWithSaveFileErrorAndTheHistoryKept)
     if (!g_noMounts.empty()) {
         GTEST_SKIP() << "a full disk needs a tmpfs mount, not allowed here: " << g_noMounts;
     }
-    ASSERT_TRUE(visible("labelResultPass")); // where the first test left the window
+    ASSERT_TRUE(rig::visible("labelResultPass")); // where the first test left the window
     // CAMCFG on a small disk of its own, with the device's files in it.
     const QString cfgDir = rig::boardFile(QStringLiteral("/app/CAMCFG"));
     QTemporaryDir saved;
@@ -198,12 +177,12 @@ TEST(WindowFaults, AResultOnAFullDiskIsShownWithSaveFileErrorAndTheHistoryKept)
         return true;
     });
     rig::tap("buttonCamera");
-    ASSERT_TRUE(onCameraPage());
-    ASSERT_TRUE(rig::waitFor([] { return aimed() && g_pData->m_nBrightness < 20; }));
+    ASSERT_TRUE(rig::onCameraPage());
+    ASSERT_TRUE(rig::waitFor([] { return rig::aimed() && g_pData->m_nBrightness < 20; }));
     rig::tap("buttonPhoto");
     ASSERT_TRUE(rig::waitFor([&seen] { return !seen.isEmpty(); }, kScreeningMs));
     EXPECT_EQ(seen, QStringLiteral("Save File Error"));
-    EXPECT_TRUE(visible("labelResultPass"));
+    EXPECT_TRUE(rig::visible("labelResultPass"));
     EXPECT_EQ(rig::readBoardText(QStringLiteral("/app/CAMCFG/result.txt")).toUtf8(),
               historyOfOnePage());
 
