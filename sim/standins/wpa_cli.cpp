@@ -19,6 +19,7 @@
 
 #include "board.h"
 #include "faults.h"
+#include "printfencode.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,43 +67,6 @@ std::vector<std::string> split(const std::string& s, char sep)
         }
     }
     out.push_back(cur);
-    return out;
-}
-
-// wpa_supplicant's printf_encode.
-std::string escape(const std::string& raw)
-{
-    std::string out;
-    for (unsigned char c : raw) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\033':
-            out += "\\e";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c >= 32 && c <= 126) {
-                out += static_cast<char>(c);
-            } else {
-                char buf[5];
-                std::snprintf(buf, sizeof buf, "\\x%02x", c);
-                out += buf;
-            }
-        }
-    }
     return out;
 }
 
@@ -233,8 +197,8 @@ void storeNetworks(const std::string& path, const std::vector<Network>& nets)
     {
         std::ofstream out(tmp, std::ios::trunc);
         for (const Network& n : nets) {
-            out << n.id << '\t' << escape(n.ssid) << '\t' << escape(n.psk) << '\t' << n.keyMgmt
-                << '\t' << n.priority << '\t' << (n.disabled ? "1" : "0") << '\n';
+            out << n.id << '\t' << wpaPrintfEncode(n.ssid) << '\t' << wpaPrintfEncode(n.psk) << '\t'
+                << n.keyMgmt << '\t' << n.priority << '\t' << (n.disabled ? "1" : "0") << '\n';
         }
     }
     std::rename(tmp.c_str(), path.c_str());
@@ -402,7 +366,7 @@ private:
         std::string out = "bssid / frequency / signal level / flags / ssid\n";
         for (const AccessPoint& ap : aps_) {
             out += ap.bssid + "\t" + ap.frequency + "\t" + std::to_string(ap.signal) + "\t" +
-                   ap.flags + "\t" + escape(ap.ssid) + "\n";
+                   ap.flags + "\t" + wpaPrintfEncode(ap.ssid) + "\n";
         }
         return out;
     }
@@ -418,7 +382,7 @@ private:
             } else if (n.disabled) {
                 flags = "[DISABLED]";
             }
-            out += std::to_string(n.id) + "\t" + escape(n.ssid) + "\tany\t" + flags + "\n";
+            out += std::to_string(n.id) + "\t" + wpaPrintfEncode(n.ssid) + "\tany\t" + flags + "\n";
         }
         return out;
     }
@@ -545,7 +509,7 @@ private:
         std::string out;
         if (a.state == "COMPLETED") {
             out += "bssid=" + a.ap->bssid + "\nfreq=" + a.ap->frequency +
-                   "\nssid=" + escape(a.net->ssid) + "\nid=" + std::to_string(a.net->id) +
+                   "\nssid=" + wpaPrintfEncode(a.net->ssid) + "\nid=" + std::to_string(a.net->id) +
                    "\nmode=station\nwifi_generation=4\npairwise_cipher=" +
                    (a.ap->open() ? "NONE" : "CCMP") +
                    "\ngroup_cipher=" + (a.ap->open() ? "NONE" : "CCMP") +
