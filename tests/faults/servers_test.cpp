@@ -46,6 +46,15 @@ QString host(const QString& devicePath)
     return QString::fromStdString(plat::hostPath(devicePath.toStdString()));
 }
 
+// Both mail roads (secure and plain) pointed at one peer.
+void writeMailDeployIni(int port)
+{
+    writeDeployIni(QStringLiteral("[mail]\nhost=127.0.0.1\nssl_port=%1\nplain_port=%1\n"
+                                  "address=screener@example.org\npassword=pw\n")
+                       .arg(port)
+                       .toUtf8());
+}
+
 // A peer: a misbehaving raw socket or a stand-in server in a fault mode.
 struct Peer {
     const char* name;
@@ -224,10 +233,7 @@ TEST_F(BadPeers, TheReportMailFails)
         SCOPED_TRACE(static_cast<int>(mode));
         const RawPeer peer(mode);
         ASSERT_NE(peer.port(), 0);
-        writeDeployIni(QStringLiteral("[mail]\nhost=127.0.0.1\nssl_port=%1\nplain_port=%1\n"
-                                      "address=screener@example.org\npassword=pw\n")
-                           .arg(peer.port())
-                           .toUtf8());
+        writeMailDeployIni(peer.port());
         m_data->m_strReportTo = QStringLiteral("parent@example.org");
         m_data->m_strReportHtml = QStringLiteral("<table border=\"1\"></table>");
         const QString answer = m_data->smtpSendReport();
@@ -253,10 +259,7 @@ TEST_F(BadPeers, TheVideoReportFailsAndKeepsTheRecording)
         SCOPED_TRACE(static_cast<int>(mode));
         const RawPeer peer(mode);
         ASSERT_NE(peer.port(), 0);
-        writeDeployIni(QStringLiteral("[mail]\nhost=127.0.0.1\nssl_port=%1\nplain_port=%1\n"
-                                      "address=screener@example.org\npassword=pw\n")
-                           .arg(peer.port())
-                           .toUtf8());
+        writeMailDeployIni(peer.port());
         const QString answer = m_data->smtpSendVideoReport(QStringLiteral("parent@example.org"));
         EXPECT_NE(answer, "OK");
         EXPECT_FALSE(answer.isEmpty());
