@@ -38,6 +38,7 @@ void CameraThread::run()
             continue;
         }
         if (isState(CaptureState::Recording) && d->m_nFrameMark > 0 && d->m_nFrameMark % 2 == 1) {
+            ++d->m_nEncodesInFlight;
             if (d->RAW2H264() == 1) {
                 d->H264Enqueue();
             } else if (encoderStarted(d)) {
@@ -45,6 +46,7 @@ void CameraThread::run()
                 // the encoder: the encoder failed on a frame it was given.
                 ++d->m_nRecordingFaults;
             }
+            --d->m_nEncodesInFlight;
         }
         if (m_nFrame % kPreviewEvery == 0) {
             if (bFinishFlag != 0) {

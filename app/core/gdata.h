@@ -105,6 +105,10 @@ public:
                                         unsigned int width, unsigned int height);
     int AVIFileOpen();
     void AVIFileWrite();
+    // AVIFileWrite into the file of one opening (m_nAviFileGeneration); the
+    // frame is dropped and false returned when that file has been replaced
+    // since. The test and the write are one step under m_aviLock.
+    bool AVIFileWriteTo(int generation);
     int AVIFileClose();
     void FlashOn();
     void FlashOff();
@@ -247,6 +251,11 @@ public:
     // that wrote no frame. Reset when the file is opened; a recording with
     // any is never uploaded.
     std::atomic<int> m_nRecordingFaults{0};
+    // Frames the camera thread is encoding and queueing right now. A frame
+    // encoded just before the encoder closed may still be on its way into
+    // the queue; the video thread waits for none before it empties the
+    // queue, so no frame of one stream reaches the next file.
+    std::atomic<int> m_nEncodesInFlight{0};
     int m_nFrameLength = 0;
     int m_nBatteryLevel = 5;
     QString m_strUserName;

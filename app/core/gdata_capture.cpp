@@ -23,6 +23,7 @@ const char* const kAviPath = "/tmp/pupil_video.avi";
 constexpr int kAviWidth = 1920;
 constexpr int kAviHeight = 1080;
 constexpr double kAviFramesPerSecond = 15.0;
+constexpr int kAnyAviFile = -1; // AVIFileWrite: whatever file is open
 constexpr char kLedOn[4] = {'0', '2', '2', '\0'};
 constexpr char kLedOff[4] = {'0', '0', '0', '\0'};
 
@@ -163,14 +164,21 @@ int GData::AVIFileOpen()
 
 void GData::AVIFileWrite()
 {
+    AVIFileWriteTo(kAnyAviFile);
+}
+
+bool GData::AVIFileWriteTo(int generation)
+{
     EncodedFrame* frame = m_pEncodedFrame;
     m_pEncodedFrame = nullptr;
     if (frame == nullptr) {
-        return;
+        return true;
     }
+    bool current = true;
     {
         const QMutexLocker guard(&m_aviLock);
-        if (m_pAviFile != nullptr) {
+        current = generation == kAnyAviFile || generation == m_nAviFileGeneration;
+        if (current && m_pAviFile != nullptr) {
             AVI_write_frame(m_pAviFile, reinterpret_cast<const char*>(frame->data), frame->size,
                             frame->keyFrame);
             if (plat::fdatasync(AVI_fileno(m_pAviFile)) != 0) {
@@ -180,6 +188,7 @@ void GData::AVIFileWrite()
     }
     std::free(frame->data);
     delete frame;
+    return current;
 }
 
 int GData::AVIFileClose()

@@ -14,7 +14,7 @@ namespace {
 constexpr int kIdlePollMs = 100;
 constexpr int kEmptyQueuePollMs = 10;
 constexpr int kSettleMs = 500;
-constexpr int kHandOverMs = 100;
+constexpr int kInFlightPollMs = 1;
 constexpr int kFramesPerLedLoop = 18;
 constexpr time_t kWindowSeconds = 5;
 const char* const kLedLoopParam = "/sys/module/vfe_v4l2/parameters/led_loop";
@@ -33,8 +33,20 @@ void VideoThread::handOver(cedarxutil* encoder)
     if (encoder != nullptr) {
         encoder->CloseCedarX();
     }
-    sleepMs(kHandOverMs); // a frame encoded just before the close is queued by now
-    g_pData->H264Emptyqueue();
+    dropEncodedFrames();
+}
+
+// After the encoder has closed no new frame comes out of it, but one encoded
+// just before may still be on its way into the queue: wait until none is,
+// emptying the queue meanwhile (a full queue holds the camera thread up).
+void VideoThread::dropEncodedFrames()
+{
+    GData* d = g_pData;
+    while (d->m_nEncodesInFlight != 0 && !isInterruptionRequested()) {
+        d->H264Emptyqueue();
+        msleep(kInFlightPollMs);
+    }
+    d->H264Emptyqueue();
 }
 
 bool VideoThread::sleepMs(int ms)
@@ -109,8 +121,13 @@ void VideoThread::recordingPass(bool startupPass)
                     break;
                 }
                 if (d->H264Dequeue() != 0) {
-                    d->AVIFileWrite();
-                    ++written;
+                    // The main window may open its file between the test
+                    // above and this write: the write tests it again.
+                    if (d->AVIFileWriteTo(generation)) {
+                        ++written;
+                    } else {
+                        replaced = true;
+                    }
                     break;
                 }
                 msleep(kEmptyQueuePollMs);
@@ -138,7 +155,7 @@ void VideoThread::recordingPass(bool startupPass)
     d->FlashOff();
     d->m_nCaptureState = static_cast<int>(CaptureState::Finished);
     sleepMs(kSettleMs);
-    d->H264Emptyqueue(); // frames encoded after the window are dropped
+    dropEncodedFrames(); // frames encoded after the window are dropped
     if (startupPass) {
         d->m_nCaptureState = static_cast<int>(CaptureState::Idle);
     } else {

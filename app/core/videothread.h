@@ -27,6 +27,8 @@ protected:
 private:
     void recordingPass(bool startupPass);
     void handOver(cedarxutil* encoder);
+    // Empties the queue once no encoded frame is on its way into it.
+    void dropEncodedFrames();
     // Sleeps ms; false when the thread was asked to stop meanwhile.
     bool sleepMs(int ms);
 };
