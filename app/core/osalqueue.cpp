@@ -113,16 +113,19 @@ OSAL_ERRORTYPE OSAL_QueueTerminate(OsalQueue* queue)
     }
     queue->head = queue->tail = nullptr;
     queue->count = 0;
-    return OSAL_MutexTerminate(queue->mutex);
+    const OSAL_ERRORTYPE err = OSAL_MutexTerminate(queue->mutex);
+    queue->mutex = nullptr;
+    return err;
 }
 
 int OSAL_Queue(OsalQueue* queue, void* item)
 {
-    if (queue == nullptr || queue->tail == nullptr) {
+    // The ring is read only under the mutex: the other side moves it.
+    if (queue == nullptr || queue->mutex == nullptr) {
         return -1;
     }
     OSAL_MutexLock(queue->mutex);
-    if (queue->tail->item == nullptr && queue->count < queue->capacity) {
+    if (queue->tail != nullptr && queue->tail->item == nullptr && queue->count < queue->capacity) {
         queue->tail->item = item;
         queue->tail = queue->tail->next;
         ++queue->count;
@@ -135,12 +138,12 @@ int OSAL_Queue(OsalQueue* queue, void* item)
 
 void* OSAL_Dequeue(OsalQueue* queue)
 {
-    if (queue == nullptr || queue->head == nullptr) {
+    if (queue == nullptr || queue->mutex == nullptr) {
         return nullptr;
     }
     OSAL_MutexLock(queue->mutex);
     void* item = nullptr;
-    if (queue->head->item != nullptr && queue->count > 0) {
+    if (queue->head != nullptr && queue->head->item != nullptr && queue->count > 0) {
         item = queue->head->item;
         queue->head->item = nullptr;
         --queue->count;
