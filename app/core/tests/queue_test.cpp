@@ -83,6 +83,18 @@ TEST(OsalQueue, NullArguments)
     EXPECT_EQ(OSAL_MutexTerminate(nullptr), OSAL_ErrorBadParameter);
 }
 
+TEST(OsalQueue, AfterItsEndRefusesEverythingAndEndsOnce)
+{
+    Queue queue(4);
+    ASSERT_EQ(OSAL_Queue(&queue.q, item(1)), 0);
+    ASSERT_EQ(OSAL_QueueTerminate(&queue.q), OSAL_ErrorNone);
+    EXPECT_EQ(OSAL_Queue(&queue.q, item(2)), -1);
+    EXPECT_EQ(OSAL_Dequeue(&queue.q), nullptr);
+    EXPECT_EQ(OSAL_GetElemNum(&queue.q), 0);
+    // A second end finds no mutex left to free (the fixture ends it once more).
+    EXPECT_EQ(OSAL_QueueTerminate(&queue.q), OSAL_ErrorBadParameter);
+}
+
 TEST(EncodedFrames, EnqueueCopiesAndWaitsWhileFull)
 {
     GData d;
