@@ -84,10 +84,12 @@ Result run(const QString& program, const QStringList& args)
         return r;
     }
     std::vector<std::string> argv = {program.toStdString()};
+    argv.reserve(static_cast<size_t>(args.size()) + 1);
     for (const QString& a : args) {
         argv.push_back(a.toStdString());
     }
     std::vector<char*> argp;
+    argp.reserve(argv.size() + 1);
     for (std::string& a : argv) {
         argp.push_back(a.data());
     }

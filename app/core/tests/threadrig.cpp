@@ -34,7 +34,9 @@ ThreadRig::~ThreadRig()
     // which the thread sanitizer cannot see (Qt Core is not instrumented):
     // deleting the object at once is sound, but the sanitizer would report
     // it as racing that wake-up whenever wait() found the thread done.
-    static auto* const retired = new std::vector<std::unique_ptr<QThread>>;
+    // Never destroyed, not even at exit; a failed allocation ends the run.
+    static auto* const retired =
+        new std::vector<std::unique_ptr<QThread>>; // NOLINT(bugprone-unhandled-exception-at-new)
     retired->push_back(std::move(camera));
     retired->push_back(std::move(video));
 }
