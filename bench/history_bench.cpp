@@ -47,7 +47,7 @@ QString historyText(int count)
 
 struct History {
     QString text;
-    ResultHistory records;
+    QList<ResultRecord> records;
 };
 
 const History& history(int count)
@@ -57,7 +57,7 @@ const History& history(int count)
     if (it == made.end()) {
         History h;
         h.text = historyText(count);
-        h.records = ResultHistory(parseResultHistory(h.text));
+        h.records = parseResultHistory(h.text);
         it = made.emplace(count, std::move(h)).first;
     }
     return it->second;
@@ -69,11 +69,11 @@ void History_search(benchmark::State& state)
     qsizetype found = 0;
     // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
-        const QList<history::Person> persons = history::findPersonsIn(h.records, kSearch);
+        const QList<history::Person> persons = history::findPersons(h.records, kSearch);
         found = persons.size();
         benchmark::DoNotOptimize(found);
     }
-    state.counters["records"] = static_cast<double>(h.records.records().size());
+    state.counters["records"] = static_cast<double>(h.records.size());
     state.counters["found"] = static_cast<double>(found);
 }
 
@@ -84,7 +84,7 @@ void History_listAll(benchmark::State& state)
     qsizetype found = 0;
     // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable only counts runs
     for (auto _ : state) {
-        found = history::findPersonsIn(h.records, QString()).size();
+        found = history::findPersons(h.records, QString()).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);

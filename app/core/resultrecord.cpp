@@ -1,10 +1,6 @@
 #include "core/resultrecord.h"
 
-#include <QSet>
-
-#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -57,50 +53,7 @@ const QList<QString ResultRecord::*>* testLayout(qsizetype items)
 
 QString ResultRecord::personKey() const
 {
-    QString key;
-    appendPersonKey(key);
-    return key;
-}
-
-void ResultRecord::appendPersonKey(QString& out) const
-{
-    out.append(name).append(kItemSeparator).append(sex).append(kItemSeparator).append(birthday);
-}
-
-ResultHistory::ResultHistory(QList<ResultRecord> records) : m_records(std::move(records))
-{
-    // Every record's key in one buffer, then the first record of each
-    // distinct key, in key order.
-    QString all;
-    QList<qsizetype> ends;
-    ends.reserve(m_records.size());
-    for (const ResultRecord& r : m_records) {
-        r.appendPersonKey(all);
-        ends.append(all.size());
-    }
-    const auto keyOf = [&](qsizetype i) {
-        const qsizetype begin = i == 0 ? 0 : ends.at(i - 1);
-        return QStringView(all).sliced(begin, ends.at(i) - begin);
-    };
-    QSet<QStringView> seen;
-    QList<qsizetype> first;
-    for (qsizetype i = 0; i < m_records.size(); ++i) {
-        const qsizetype known = seen.size();
-        seen.insert(keyOf(i));
-        if (seen.size() != known) {
-            first.append(i);
-        }
-    }
-    std::sort(first.begin(), first.end(),
-              [&](qsizetype a, qsizetype b) { return keyOf(a) < keyOf(b); });
-    // Copies, not shared texts: made in this order they lie in this order.
-    const auto copyOf = [](const QString& s) { return QString(s.constData(), s.size()); };
-    m_persons.reserve(first.size());
-    for (const qsizetype i : first) {
-        const ResultRecord& r = m_records.at(i);
-        m_persons.append(
-            ResultPerson{keyOf(i).toString(), copyOf(r.name), copyOf(r.sex), copyOf(r.birthday)});
-    }
+    return name + kItemSeparator + sex + kItemSeparator + birthday;
 }
 
 QStringList ResultRecord::columns() const

@@ -14,18 +14,24 @@ const QString kMissing = QStringLiteral("N/A");
 
 QList<Person> findPersons(const QList<ResultRecord>& records, const QString& searchText)
 {
-    return findPersonsIn(ResultHistory(records), searchText);
-}
-
-QList<Person> findPersonsIn(const ResultHistory& history, const QString& searchText)
-{
-    // The history holds its persons in key order, each once.
+    // A key is looked up once and tested against the search text once, when
+    // first met; the persons found are then put in QString::operator< order,
+    // the code-unit order.
+    QSet<QString> seen;
     QList<Person> found;
-    for (const Person& p : history.persons()) {
-        if (p.key.contains(searchText)) {
-            found.append(p);
+    for (const ResultRecord& r : records) {
+        const QString key = r.personKey();
+        const qsizetype known = seen.size();
+        seen.insert(key);
+        if (seen.size() == known) {
+            continue;
+        }
+        if (key.contains(searchText)) {
+            found.append(Person{key, r.name, r.sex, r.birthday});
         }
     }
+    std::sort(found.begin(), found.end(),
+              [](const Person& a, const Person& b) { return a.key < b.key; });
     return found;
 }
 

@@ -15,14 +15,17 @@
 namespace history {
 
 // One row of the person list.
-using Person = ResultPerson;
+struct Person {
+    QString key; // ResultRecord::personKey()
+    QString name;
+    QString sex;
+    QString birthday;
+};
 
 // The distinct persons of the records whose key contains searchText
 // (case-sensitive; an empty text matches every key), in ascending order of
 // their keys (code-unit order). O(n log n) in records and persons.
 QList<Person> findPersons(const QList<ResultRecord>& records, const QString& searchText);
-// The same over a history held with its keys (for searching it again).
-QList<Person> findPersonsIn(const ResultHistory& history, const QString& searchText);
 
 // The records of one person, newest first (the file grows by appending).
 QList<ResultRecord> personTests(const QList<ResultRecord>& records, const QString& key);
