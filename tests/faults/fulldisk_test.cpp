@@ -4,6 +4,8 @@
 // cannot be stored are reported as failures and leave the old files as they
 // were, byte for byte; a recording that runs out of space is not uploaded.
 // Where mounting is not allowed the tests are skipped and say why.
+#include "mountns.h"
+
 #include "standin.h"
 #include "testroot.h"
 #include "threadrig.h"
@@ -35,17 +37,6 @@ constexpr long kPage = 4096;
 constexpr int kPassMs = 15000;
 
 std::string g_noMounts; // why mounting is not possible, "" when it is
-
-void enterOwnMountNamespace()
-{
-    if (::unshare(CLONE_NEWNS) != 0) {
-        g_noMounts = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-        return;
-    }
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        g_noMounts = std::string("making / private: ") + std::strerror(errno);
-    }
-}
 
 // A tmpfs of the given size over a board directory; unmounted on leaving.
 class SmallDisk {
@@ -249,7 +240,7 @@ int main(int argc, char** argv)
 {
     // Before any thread exists: a thread shares the file-system context that
     // unshare must give this process alone.
-    enterOwnMountNamespace();
+    g_noMounts = enterOwnMountNamespace();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,6 +4,8 @@
 // recording gives a result as usual. Then a full disk under CAMCFG (a tmpfs
 // in this program's own mount namespace): the result is shown with "Save
 // File Error" and the history stays as it was.
+#include "mountns.h"
+
 #include "screeningrig.h"
 
 #include "core/capturestate.h"
@@ -34,16 +36,6 @@ constexpr int kScreeningMs = 60000;
 constexpr int kPage = 4096;
 
 std::string g_noMounts; // why mounting is not possible, "" when it is
-
-// Before any thread exists: unshare needs the file-system context alone.
-void enterOwnMountNamespace()
-{
-    if (::unshare(CLONE_NEWNS) != 0) {
-        g_noMounts = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
-    } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        g_noMounts = std::string("making / private: ") + std::strerror(errno);
-    }
-}
 
 // A history of whole records that ends on a page boundary, so that the next
 // record needs a page of its own.
@@ -193,7 +185,7 @@ TEST(WindowFaults, AResultOnAFullDiskIsShownWithSaveFileErrorAndTheHistoryKept)
 
 int main(int argc, char** argv)
 {
-    enterOwnMountNamespace();
+    g_noMounts = enterOwnMountNamespace();
     rig::start(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
