@@ -83,6 +83,26 @@ void syncDirectoryOf(const QByteArray& path)
     }
 }
 
+// mkstemp makes the temporary 0600 and owned by us; the file it replaces
+// keeps its own mode and owner (the start script stays executable, the
+// deployment settings readable by their owner only). A new file is 0644.
+// The owner goes first: changing it clears set-id bits that chmod then
+// restores. Only root may give a file away; a process that is not root
+// replaces another owner's file as its own, as sed -i does.
+constexpr mode_t kNewFileMode = 0644;
+
+bool takeOverModeAndOwner(const QByteArray& path, int fd)
+{
+    struct stat old {};
+    if (::stat(path.constData(), &old) != 0) {
+        return errno == ENOENT && ::fchmod(fd, kNewFileMode) == 0;
+    }
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+        return false;
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
 } // namespace
 
 bool replace(const QString& hostPath, const QByteArray& bytes)
@@ -95,7 +115,12 @@ bool replace(const QString& hostPath, const QByteArray& bytes)
         qWarning("cannot create a temporary beside %s: %s", path.constData(), std::strerror(errno));
         return false;
     }
-    ::fchmod(fd.get(), 0644);
+    if (!takeOverModeAndOwner(path, fd.get())) {
+        qWarning("cannot give the temporary of %s its mode: %s", path.constData(),
+                 std::strerror(errno));
+        ::unlink(tmpl.constData());
+        return false;
+    }
     const bool written = writeFully(fd.get(), bytes.constData(), bytes.size());
     const bool synced = written && ::fsync(fd.get()) == 0;
     const bool closed = fd.closeChecked();

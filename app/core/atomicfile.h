@@ -11,7 +11,8 @@
 
 namespace atomicfile {
 
-// Replaces the whole file by bytes. False (and the old content kept) when
+// Replaces the whole file by bytes. The new file keeps the mode and owner
+// of the one it replaces (0644 when there was none). False (and the old content kept) when
 // the temporary (the path + ".tmp-" and six characters) cannot be created,
 // written in full, synced or renamed. Temporaries that an interrupted
 // replace of the same file left behind are removed first.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <thread>
 
@@ -48,6 +50,7 @@ TEST_F(SensorsTest, FirstReadingSetsTheSensorUpAndEditsTheStartScript)
 {
     testroot::writeFile("/root/appstart.sh",
                         "#!/bin/sh\ninsmod vfe.ko\nmodprobe vl53l1\n/app/vornak &\n");
+    ASSERT_EQ(::chmod(testroot::host("/root/appstart.sh").c_str(), 0755), 0);
     CaptureStdout();
     const int cm = data.getDistance();
     const std::string out = GetCapturedStdout();
@@ -59,6 +62,9 @@ TEST_F(SensorsTest, FirstReadingSetsTheSensorUpAndEditsTheStartScript)
     EXPECT_NE(out.find("I2C Bus number is 0\n"), std::string::npos);
     EXPECT_NE(out.find("Chip booted"), std::string::npos);
     EXPECT_EQ(testroot::readFile("/root/appstart.sh"), "#!/bin/sh\ninsmod vfe.ko\n/app/vornak &\n");
+    struct stat script {};
+    ASSERT_EQ(::stat(testroot::host("/root/appstart.sh").c_str(), &script), 0);
+    EXPECT_EQ(script.st_mode & 07777, 0755U) << "the start script must stay executable";
     EXPECT_NE(testroot::readFile("/sim/events").find("rmmod vl53l1"), std::string::npos);
 
     // Set up once: later readings only collect.

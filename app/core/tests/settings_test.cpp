@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -145,6 +147,40 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFile)
         EXPECT_EQ(cfg->saveCFG2File(), "0");
     }
     EXPECT_EQ(testroot::readFile(kConfig), defaultLine());
+}
+
+struct stat statOf(const std::string& devicePath)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(testroot::host(devicePath).c_str(), &st), 0) << devicePath;
+    return st;
+}
+
+// The save replaces the file through a temporary: what it replaces keeps its
+// mode and owner, a file made afresh is 0644.
+TEST_F(SettingsTest, SavedFileKeepsItsModeAndOwner)
+{
+    loadSettings();
+    EXPECT_EQ(statOf(kConfig).st_mode & 07777, 0644U);
+    const bool root = ::geteuid() == 0; // only root can hand a file to another owner
+    for (const mode_t mode : {0600U, 0640U, 0755U}) {
+        const std::string path = testroot::host(kConfig);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+        }
+        data.m_pCamCfg->email = QString::number(mode, 8);
+        data.m_pCamCfg->dogenCurrentCFG();
+        ASSERT_EQ(data.m_pCamCfg->saveCFG2File(), "1");
+        const std::string text = testroot::readFile(kConfig);
+        ASSERT_EQ(text.substr(text.rfind('|')), "|" + data.m_pCamCfg->email.toStdString());
+        const struct stat st = statOf(kConfig);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        if (root) {
+            EXPECT_EQ(st.st_uid, 4321U);
+            EXPECT_EQ(st.st_gid, 4322U);
+        }
+    }
 }
 
 TEST_F(SettingsTest, CalibrationFileOverridesTheSettings)
