@@ -172,7 +172,9 @@ void MainDialog::on_tableViewWireless_clicked(const QModelIndex& index)
     }
     const QString typed = passphrase.strPassword;
     // The service code (deploy.ini) opens the version dialog instead of a
-    // join; an unset code matches nothing, an empty passphrase included.
+    // join; an unset code matches nothing, an empty passphrase included. The
+    // code is never a passphrase: when the list cannot be fetched no join is
+    // tried, or the code would go to the access point and might be saved.
     if (versiondlg::isServiceCode(typed)) {
         if (static_cast<int>(g_pData->versionListGet()) > 0) {
             versiondlg service;
@@ -180,6 +182,7 @@ void MainDialog::on_tableViewWireless_clicked(const QModelIndex& index)
             return;
         }
         showTitle(QStringLiteral("Version List File Download Failed!"));
+        return;
     }
     if (g_pData->addWIFI(ssid, typed)) {
         g_pData->m_bWifiRefresh = true;

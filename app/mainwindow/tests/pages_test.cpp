@@ -1070,6 +1070,21 @@ TEST(WifiPage, ServiceCodeLeadsThroughTheVersionDialogToARestart)
 
     setDeploy(QStringLiteral("tech4821"));
     QDir(g_update->served() + "/v2_k52/us").removeRecursively();
+
+    // Without the version list the code joins nothing: after the one box no
+    // other follows ("Wrong Password!" would mean the code went to the access
+    // point as a passphrase).
+    QString after;
+    expectEntry("WifiPwdDlg", "editPassword", QStringLiteral("tech4821"), "buttonConnect");
+    expectBox(&seen);
+    expectBox(&after);
+    tapNetwork("Lab 5G");
+    EXPECT_FALSE(rig::allPopupsSeen());
+    EXPECT_EQ(seen, "Version List File Download Failed!");
+    EXPECT_EQ(after, QString());
+    EXPECT_FALSE(boardText("/sim/wpa_running").contains("Lab 5G"));
+    ASSERT_TRUE(waitForWifi("Lab 5G", "010"));
+
     g_update->release("us", "v9.1.0");
     const QString fresh = rig::boardFile("/app/vornak.new");
     QFile::remove(fresh);
