@@ -2,7 +2,7 @@
 //
 // Mails an HTML report with one attachment (none when ATTACHMENT is empty)
 // through the mailbox named in CAMCFG/deploy.ini. SECURE "1" uses TLS on the
-// SSL port, "0" the plain port with STARTTLS when offered. Prints exactly
+// SSL port, "0" the plain port switched to TLS with STARTTLS before the login. Prints exactly
 // "OK" (no line end) on success, otherwise the reason; exit status 0 on
 // success. Every step has a time-out, so the mailer always ends.
 #include "platform/sys.h"

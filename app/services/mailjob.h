@@ -2,8 +2,10 @@
 // One report mail, as both mail roads send it (the program itself and the
 // outside mailer smtpSend): the mailbox of deploy.ini as sender and login,
 // one recipient, an HTML body and at most one attachment (video/mp4).
-// Secure: TLS on the SSL port; otherwise the plain port with STARTTLS when
-// the server offers it.
+// Secure: TLS on the SSL port; otherwise the plain port, switched to TLS with
+// STARTTLS before the login (a server that will not switch gets no login:
+// kMailConnectFailed). Without an attachment the HTML is the message's body
+// itself; with one, a mixed multipart of the HTML and the attachment.
 
 #include <QString>
 

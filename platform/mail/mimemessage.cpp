@@ -11,11 +11,13 @@ void MimeMessage::setContent(const MimeHtml& html)
 {
     m_content = MimeMultiPart();
     m_content.setHtml(html);
+    m_multiPart = false;
 }
 
 void MimeMessage::setContent(const MimeMultiPart& multipart)
 {
     m_content = multipart;
+    m_multiPart = true;
 }
 
 QByteArray MimeMessage::encodedSubject() const

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -49,6 +51,48 @@ int watchReplies(CURL*, curl_infotype type, char* data, size_t size, void* user)
         progress->authenticated = true;
     }
     return 0;
+}
+
+// The message's own header lines, before any content header.
+QList<QByteArray> messageHeaders(const MimeMessage& message, const QByteArray& toHeader)
+{
+    return {"Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1(),
+            "From: " + message.sender().toHeaderValue().toUtf8(), toHeader,
+            "Subject: " + message.encodedSubject(), "MIME-Version: 1.0"};
+}
+
+// Base64 lines stay well inside SMTP's line limit whatever the HTML holds.
+constexpr int kBase64LineLength = 76;
+
+QByteArray htmlOnlyMessage(const QList<QByteArray>& headers, const QString& html)
+{
+    QByteArray out;
+    for (const QByteArray& line : headers) {
+        out += line + "\r\n";
+    }
+    out += "Content-Type: text/html; charset=utf-8\r\n"
+           "Content-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray encoded = html.toUtf8().toBase64();
+    for (qsizetype at = 0; at < encoded.size(); at += kBase64LineLength) {
+        out += encoded.mid(at, kBase64LineLength) + "\r\n";
+    }
+    return out;
+}
+
+// The message handed to libcurl piece by piece.
+struct Upload {
+    QByteArray bytes;
+    qsizetype sent = 0;
+};
+
+size_t readUpload(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* upload = static_cast<Upload*>(user);
+    const qsizetype room = static_cast<qsizetype>(size * count);
+    const qsizetype n = std::min(room, upload->bytes.size() - upload->sent);
+    std::memcpy(buffer, upload->bytes.constData() + upload->sent, static_cast<size_t>(n));
+    upload->sent += n;
+    return static_cast<size_t>(n);
 }
 
 bool isConnectError(CURLcode code)
@@ -113,7 +157,9 @@ SmtpClient::Result SmtpClient::sendMail(const MimeMessage& message)
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (m_type == ConnectionType::Tcp) {
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        // The login must never travel in the clear: a plain port whose server
+        // offers no STARTTLS, or refuses it, ends the dialogue before AUTH.
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     }
     const QByteArray caFile = m_caFile.toLocal8Bit();
     if (!caFile.isEmpty()) {
@@ -146,28 +192,38 @@ SmtpClient::Result SmtpClient::sendMail(const MimeMessage& message)
     }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
 
+    const QList<QByteArray> headerLines = messageHeaders(message, toHeader);
     Slist headers;
-    appendTo(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    appendTo(headers, "From: " + message.sender().toHeaderValue().toUtf8());
-    appendTo(headers, toHeader);
-    appendTo(headers, "Subject: " + message.encodedSubject());
-    appendTo(headers, "MIME-Version: 1.0");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-
-    Mime mime(curl_mime_init(c));
-    const QByteArray html = message.content().html().html().toUtf8();
-    curl_mimepart* htmlPart = curl_mime_addpart(mime.get());
-    curl_mime_data(htmlPart, html.constData(), static_cast<size_t>(html.size()));
-    curl_mime_type(htmlPart, "text/html; charset=utf-8");
-    curl_mime_encoder(htmlPart, "quoted-printable");
-    for (const MimeAttachment& a : message.content().attachments()) {
-        curl_mimepart* part = curl_mime_addpart(mime.get());
-        curl_mime_data(part, a.content().constData(), static_cast<size_t>(a.content().size()));
-        curl_mime_filename(part, a.fileName().toUtf8().constData());
-        curl_mime_type(part, a.contentType().toUtf8().constData());
-        curl_mime_encoder(part, "base64");
+    Mime mime;
+    Upload upload;
+    if (message.isMultiPart()) {
+        for (const QByteArray& line : headerLines) {
+            appendTo(headers, line);
+        }
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        mime.reset(curl_mime_init(c));
+        const QByteArray html = message.content().html().html().toUtf8();
+        curl_mimepart* htmlPart = curl_mime_addpart(mime.get());
+        curl_mime_data(htmlPart, html.constData(), static_cast<size_t>(html.size()));
+        curl_mime_type(htmlPart, "text/html; charset=utf-8");
+        curl_mime_encoder(htmlPart, "quoted-printable");
+        for (const MimeAttachment& a : message.content().attachments()) {
+            curl_mimepart* part = curl_mime_addpart(mime.get());
+            curl_mime_data(part, a.content().constData(), static_cast<size_t>(a.content().size()));
+            curl_mime_filename(part, a.fileName().toUtf8().constData());
+            curl_mime_type(part, a.contentType().toUtf8().constData());
+            curl_mime_encoder(part, "base64");
+        }
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    } else {
+        // libcurl's MIME structure always makes a multipart; an HTML body on
+        // its own is handed over as the whole message.
+        upload.bytes = htmlOnlyMessage(headerLines, message.content().html().html());
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
+        curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
     }
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     Progress progress;
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchReplies);

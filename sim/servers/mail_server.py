@@ -5,8 +5,19 @@ after it (--plain-port). Both require AUTH (PLAIN or LOGIN) with --user and
 --password. Every accepted message is written whole to --maildir as N.eml.
 
 Ports 0 pick free ones; --port-file then receives "SSLPORT PLAINPORT".
-Fault modes (--fault): reject-data (554 on DATA), no-starttls (the plain
-listener offers no STARTTLS and allows AUTH in the clear).
+--log FILE receives one line per command a client gives, on either listener:
+the listener ("ssl" or "plain"), whether the connection was encrypted by then
+(tls=1 or tls=0) and the command's verb, never its argument: "plain tls=0
+AUTH" is a login offered in the clear.
+
+Fault modes (--fault), each as a real server can behave:
+  reject-data   554 on DATA
+  no-starttls   the plain listener offers no STARTTLS and allows AUTH in the
+                clear (a server without TLS, or one whose offer a man in the
+                middle has stripped)
+  starttls-454  the plain listener offers STARTTLS but answers it "454 4.7.0
+                TLS not available due to local problem" (as Postfix does when
+                its TLS set-up fails) and allows AUTH in the clear
 """
 import argparse
 import logging
@@ -18,7 +29,7 @@ import time
 import warnings
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 import standin
 
 
@@ -26,6 +37,48 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+class LoggedSMTP(SMTP):
+    """aiosmtpd's server, writing each command's verb to the log and, with
+    refuse_starttls, answering STARTTLS 454 although it is offered."""
+
+    def __init__(self, *args, listener, log_file, refuse_starttls=False, **kwargs):
+        self._listener = listener
+        self._log_file = log_file
+        self._refuse_starttls = refuse_starttls
+        super().__init__(*args, **kwargs)
+        self._smtp_methods = {verb: self._logged(verb, method)
+                              for verb, method in self._smtp_methods.items()}
+
+    def _logged(self, verb, method):
+        async def run(arg):
+            if self._log_file:
+                with LOG_LOCK, open(self._log_file, "a") as f:
+                    tls = self._listener == "ssl" or self._tls_protocol is not None
+                    f.write(f"{self._listener} tls={1 if tls else 0} {verb}\n")
+            return await method(arg)
+        return run
+
+    @syntax("STARTTLS", when="tls_context")
+    async def smtp_STARTTLS(self, arg):
+        if self._refuse_starttls:
+            await self.push("454 4.7.0 TLS not available due to local problem")
+            return
+        await super().smtp_STARTTLS(arg)
+
+
+class LoggedController(Controller):
+    def __init__(self, handler, listener, log_file, refuse_starttls=False, **kwargs):
+        self._logged_args = dict(listener=listener, log_file=log_file,
+                                 refuse_starttls=refuse_starttls)
+        super().__init__(handler, **kwargs)
+
+    def factory(self):
+        return LoggedSMTP(self.handler, **self._logged_args, **self.SMTP_kwargs)
+
+
+LOG_LOCK = threading.Lock()
 
 
 def main():
@@ -39,7 +92,9 @@ def main():
     p.add_argument("--user", required=True)
     p.add_argument("--password", required=True)
     p.add_argument("--maildir", required=True)
-    p.add_argument("--fault", default="")
+    p.add_argument("--fault", default="",
+                   choices=["", "reject-data", "no-starttls", "starttls-454"])
+    p.add_argument("--log")
     args = p.parse_args()
     standin.exit_with_parent()
     # The TLS listener is encrypted from the first byte; aiosmtpd only knows
@@ -79,15 +134,19 @@ def main():
     ssl_port = args.ssl_port or free_port()
     plain_port = args.plain_port or free_port()
     common = dict(authenticator=authenticator, auth_required=True)
-    secure = Controller(Handler(), hostname="127.0.0.1", port=ssl_port, ssl_context=context,
-                        auth_require_tls=False, **common)
+    secure = LoggedController(Handler(), "ssl", args.log, hostname="127.0.0.1", port=ssl_port,
+                              ssl_context=context, auth_require_tls=False, **common)
     if args.fault == "no-starttls":
-        plain = Controller(Handler(), hostname="127.0.0.1", port=plain_port,
-                           auth_require_tls=False, **common)
+        plain = LoggedController(Handler(), "plain", args.log, hostname="127.0.0.1",
+                                 port=plain_port, auth_require_tls=False, **common)
+    elif args.fault == "starttls-454":
+        plain = LoggedController(Handler(), "plain", args.log, refuse_starttls=True,
+                                 hostname="127.0.0.1", port=plain_port, tls_context=context,
+                                 require_starttls=False, auth_require_tls=False, **common)
     else:
-        plain = Controller(Handler(), hostname="127.0.0.1", port=plain_port,
-                           tls_context=context, require_starttls=False,
-                           auth_require_tls=True, **common)
+        plain = LoggedController(Handler(), "plain", args.log, hostname="127.0.0.1",
+                                 port=plain_port, tls_context=context, require_starttls=False,
+                                 auth_require_tls=True, **common)
     secure.start()
     plain.start()
     if args.port_file:

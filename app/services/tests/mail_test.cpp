@@ -58,7 +58,8 @@ protected:
                                              QStringList{"--cert", s_certs->filePath("cert.pem"),
                                                          "--key", s_certs->filePath("key.pem"),
                                                          "--user", kUser, "--password", kPassword,
-                                                         "--maildir", m_maildir.path()} +
+                                                         "--maildir", m_maildir.path(), "--log",
+                                                         m_maildir.filePath("commands.log")} +
                                                  m_faults);
     }
 
@@ -92,6 +93,14 @@ protected:
         QFile f(m_maildir.filePath(name + ".envelope"));
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll());
+    }
+
+    // The commands the server was given, "LISTENER tls=0|1 VERB" each.
+    QStringList commands() const
+    {
+        QFile f(m_maildir.filePath("commands.log"));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     static QTemporaryDir* s_certs;
@@ -128,6 +137,7 @@ TEST_F(Mail, InProcessSecureAndPlainDeliverTheAttachmentByteForByte)
 
     QTemporaryDir got;
     const QJsonObject first = readMail(mails()[0], got.path());
+    EXPECT_EQ(first.value("type").toString(), "multipart/mixed");
     EXPECT_EQ(first.value("subject").toString(), "Report");
     EXPECT_TRUE(first.value("to").toString().contains("parent@home.test"));
     EXPECT_TRUE(first.value("from").toString().contains(kUser));
@@ -141,6 +151,9 @@ TEST_F(Mail, InProcessSecureAndPlainDeliverTheAttachmentByteForByte)
     EXPECT_TRUE(back.readAll() == video);
 
     const QJsonObject second = readMail(mails()[1], got.path());
+    // Without an attachment the HTML is the message's body, not a part of it.
+    EXPECT_EQ(second.value("type").toString(), "text/html");
+    EXPECT_EQ(second.value("html").toString().trimmed(), html);
     EXPECT_EQ(second.value("attachments").toArray().size(), 0);
     // The plain port was switched to TLS before the login; greeting name localhost.
     EXPECT_TRUE(envelope(mails()[1]).contains("starttls 1"));
@@ -262,32 +275,46 @@ TEST_F(Mail, SmtpSendPrintsTheFailureAndBothAttemptsAreMade)
     EXPECT_EQ(runSmtpSend({"too", "few"}), "");
 }
 
+// A GData as the program has it for its two mail roads: /root/smtpSend is
+// the built mailer, started through the command runner; one history record
+// of Ann Lee and the given recording.
+struct GDataRoads {
+    explicit GDataRoads(const QByteArray& video)
+    {
+        const QString mailer = QString::fromStdString(plat::hostPath("/root/smtpSend"));
+        QFile::remove(mailer);
+        QDir().mkpath(QFileInfo(mailer).path());
+        EXPECT_TRUE(QFile::link(QStringLiteral(VORNAK_SMTPSEND), mailer));
+        g_pCmdUtil = &cmd;
+        data.InitCommonAndConfig();
+        writeBoardFile("/tmp/pupil_video.avi", video);
+        writeBoardFile(QString::fromStdString(plat::appDir()) + "/CAMCFG/result.txt",
+                       "Ann Lee,Male,2017-02-03|2024-03-04 09:10,1,2,3,4,5,6,7\n");
+    }
+    ~GDataRoads()
+    {
+        g_pCmdUtil = nullptr;
+        delete data.m_pCommon;
+        data.m_pCommon = nullptr;
+    }
+    CmdUtil cmd;
+    GData data;
+};
+
 // GData's two roads as the busy dialog and the result page call them: the
 // video report through /root/smtpSend (started by CmdUtil), the history
 // export in-process.
 TEST_F(Mail, GDataRoadsDeliverToTheSettingAddressAndTheReportAddress)
 {
     writeDeployIni(ini());
-    const QString mailer = QString::fromStdString(plat::hostPath("/root/smtpSend"));
-    QFile::remove(mailer);
-    QDir().mkpath(QFileInfo(mailer).path());
-    ASSERT_TRUE(QFile::link(QStringLiteral(VORNAK_SMTPSEND), mailer));
-    CmdUtil cmd;
-    g_pCmdUtil = &cmd;
-    GData data;
-    data.InitCommonAndConfig();
+    GDataRoads roads(videoBytes());
+    GData& data = roads.data;
     data.m_pCamCfg->email = QStringLiteral("teacher@school.test");
-    writeBoardFile("/tmp/pupil_video.avi", videoBytes());
-    writeBoardFile(QString::fromStdString(plat::appDir()) + "/CAMCFG/result.txt",
-                   "Ann Lee,Male,2017-02-03|2024-03-04 09:10,1,2,3,4,5,6,7\n");
 
     EXPECT_EQ(data.smtpSendVideoReport(QString()), "OK");
     data.m_strReportTo = QStringLiteral("office@clinic.test");
     data.m_strReportHtml = QStringLiteral("<table border=\"1\"></table>");
     EXPECT_EQ(data.smtpSendReport(), "OK");
-    g_pCmdUtil = nullptr;
-    delete data.m_pCommon;
-    data.m_pCommon = nullptr;
 
     ASSERT_EQ(mails().size(), 2);
     EXPECT_TRUE(envelope(mails()[0]).contains("to teacher@school.test"));
@@ -299,7 +326,80 @@ TEST_F(Mail, GDataRoadsDeliverToTheSettingAddressAndTheReportAddress)
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_TRUE(back.readAll() == videoBytes());
     EXPECT_TRUE(envelope(mails()[1]).contains("to office@clinic.test"));
-    EXPECT_EQ(readMail(mails()[1], got.path()).value("subject").toString(), "Report");
+    const QJsonObject report = readMail(mails()[1], got.path());
+    EXPECT_EQ(report.value("subject").toString(), "Report");
+    EXPECT_EQ(report.value("type").toString(), "text/html");
 }
+
+// The plain port as real servers keep it: STARTTLS offered and done, not
+// offered at all (or stripped on the way), or offered and refused. The login
+// goes only over TLS; without it each road fails as a failed connection and
+// the server sees no AUTH. The SSL port is unaffected.
+class MailPlainPort : public Mail, public ::testing::WithParamInterface<const char*> {
+protected:
+    MailPlainPort()
+    {
+        if (*GetParam() != '\0') {
+            m_faults = QStringList{"--fault", GetParam()};
+        }
+    }
+    bool tlsWorks() const { return *GetParam() == '\0'; }
+    // Every AUTH the server saw, with its listener and TLS state.
+    QStringList logins() const { return commands().filter(QStringLiteral(" AUTH")); }
+};
+
+TEST_P(MailPlainPort, TheLoginTravelsOnlyOverTls)
+{
+    const QString expected = tlsWorks() ? QString::fromLatin1(kMailOk) : kMailConnectFailed;
+    const QString html = QStringLiteral("<table border=\"1\"></table>");
+    EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini()), "a@b.test", "S", html, {}, false),
+              expected);
+    writeDeployIni(ini());
+    writeBoardFile("/tmp/pupil_video.avi", "v");
+    EXPECT_EQ(runSmtpSend({"a@b.test", "S", html, "/tmp/pupil_video.avi", "0"}), expected);
+    if (tlsWorks()) {
+        EXPECT_EQ(logins(), QStringList(2, QStringLiteral("plain tls=1 AUTH")));
+        EXPECT_EQ(mails().size(), 2);
+    } else {
+        EXPECT_EQ(logins(), QStringList());
+        EXPECT_TRUE(mails().isEmpty());
+        // The server was reached: the refusal is the client's.
+        EXPECT_EQ(commands().filter(QStringLiteral("plain tls=0 EHLO")).size(), 2);
+    }
+
+    // The SSL port is TLS from the first byte whatever the plain port does.
+    EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini()), "a@b.test", "S", html, {}, true),
+              "OK");
+    EXPECT_EQ(runSmtpSend({"a@b.test", "S", html, "/tmp/pupil_video.avi", "1"}), "OK");
+    EXPECT_EQ(logins().filter(QStringLiteral("ssl tls=1 AUTH")).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MailPlainPort,
+                         ::testing::Values("", "no-starttls", "starttls-454"));
+
+// GData's two roads with the SSL port closed: each falls back to the plain
+// port, which must not take the login in the clear either.
+using MailPlainPortWithoutTls = MailPlainPort;
+
+TEST_P(MailPlainPortWithoutTls, GDataRoadsFallBackOnlyToTls)
+{
+    QByteArray closedSsl = ini();
+    closedSsl.replace(QStringLiteral("ssl_port=%1").arg(m_server->port()).toUtf8(), "ssl_port=1");
+    writeDeployIni(closedSsl);
+    GDataRoads roads("v");
+    GData& data = roads.data;
+    EXPECT_EQ(data.smtpSendVideoReport(QStringLiteral("teacher@school.test")), kMailConnectFailed);
+    data.m_strReportTo = QStringLiteral("office@clinic.test");
+    data.m_strReportHtml = QStringLiteral("<table border=\"1\"></table>");
+    EXPECT_EQ(data.smtpSendReport(), kMailConnectFailed);
+
+    // Both plain attempts reached the server, neither logged in.
+    EXPECT_EQ(commands().filter(QStringLiteral("plain tls=0 EHLO")).size(), 2);
+    EXPECT_EQ(logins(), QStringList());
+    EXPECT_TRUE(mails().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MailPlainPortWithoutTls,
+                         ::testing::Values("no-starttls", "starttls-454"));
 
 } // namespace

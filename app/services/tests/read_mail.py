@@ -1,5 +1,5 @@
 """Reads one stored mail with Python's email package (not ours) and prints
-its headers, HTML body and attachment names as JSON; attachments are written
+its content type, headers, HTML body and attachment names as JSON; attachments are written
 to the directory given second."""
 import email
 import email.policy
@@ -9,7 +9,7 @@ import sys
 
 with open(sys.argv[1], "rb") as f:
     msg = email.message_from_binary_file(f, policy=email.policy.default)
-out = {"subject": msg["subject"], "to": msg["to"], "from": msg["from"],
+out = {"type": msg.get_content_type(), "subject": msg["subject"], "to": msg["to"], "from": msg["from"],
        "headers": list(msg.keys()), "html": None, "attachments": []}
 for part in msg.walk():
     if part.get_content_type() == "text/html":

@@ -22,6 +22,9 @@ public:
     const QString& subject() const { return m_subject; }
     // The body as a multipart; a plain HTML body has no attachments.
     const MimeMultiPart& content() const { return m_content; }
+    // Whether the body was set as a multipart. An HTML part set on its own is
+    // the message's body itself, not one part of a multipart.
+    bool isMultiPart() const { return m_multiPart; }
 
     // The Subject header value: ASCII as it stands, otherwise one RFC 2047
     // encoded word.
@@ -32,4 +35,5 @@ private:
     QList<EmailAddress> m_recipients;
     QString m_subject;
     MimeMultiPart m_content;
+    bool m_multiPart = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // Sends one message over SMTP through libcurl: TLS from the first byte
-// (Ssl) or a plain connection that switches to TLS with STARTTLS whenever the
-// server offers it (Tcp). Certificates and host names are always verified;
-// caFile replaces the system's certificate store when given.
+// (Ssl) or a plain connection that must switch to TLS with STARTTLS before
+// anything else is said (Tcp): a server that offers no STARTTLS or refuses
+// it gets no login and no message, and the send fails as a connection
+// failure. Certificates and host names are always verified; caFile replaces
+// the system's certificate store when given.
 
 #include "platform/mail/mimemessage.h"
 
