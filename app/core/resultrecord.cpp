@@ -1,6 +1,7 @@
 #include "core/resultrecord.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -81,6 +82,20 @@ QString formatResultRecord(const ResultRecord& r)
     return key.join(kItemSeparator) + kPartSeparator + test.join(kItemSeparator) + '\n';
 }
 
+bool parseTestPart(QStringView testPart, ResultRecord& out)
+{
+    const QList<QStringView> test = testPart.split(kItemSeparator, Qt::KeepEmptyParts);
+    const QList<QString ResultRecord::*>* layout = testLayout(test.size());
+    if (layout == nullptr) {
+        return false;
+    }
+    out.testItems = static_cast<int>(test.size());
+    for (qsizetype i = 0; i < test.size(); ++i) {
+        out.*(layout->at(i)) = test.at(i).toString();
+    }
+    return true;
+}
+
 bool parseResultRecord(const QString& rawLine, ResultRecord& out)
 {
     QString line = rawLine;
@@ -92,19 +107,11 @@ bool parseResultRecord(const QString& rawLine, ResultRecord& out)
         return false;
     }
     ResultRecord r;
-    if (!splitPersonKey(line.left(bar), r.name, r.sex, r.birthday)) {
-        return false;
-    }
-    const QStringList test = line.mid(bar + 1).split(kItemSeparator, Qt::KeepEmptyParts);
-    const QList<QString ResultRecord::*>* layout = testLayout(test.size());
-    if (layout == nullptr) {
+    if (!splitPersonKey(line.left(bar), r.name, r.sex, r.birthday) ||
+        !parseTestPart(QStringView(line).mid(bar + 1), r)) {
         return false;
     }
     r.line = line;
-    r.testItems = static_cast<int>(test.size());
-    for (qsizetype i = 0; i < test.size(); ++i) {
-        r.*(layout->at(i)) = test.at(i);
-    }
     out = r;
     return true;
 }
@@ -128,17 +135,73 @@ QString personKeyOfLine(const QString& line)
     return bar < 0 ? QString() : line.left(bar);
 }
 
+ResultHistory::ResultHistory(QString text) : m_text(std::move(text))
+{
+    const QStringView all(m_text);
+    m_lines.reserve(all.count(QLatin1Char('\n')) + 1);
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            end = all.size();
+        }
+        if (end > start) {
+            const qsizetype length = end - start;
+            m_lines.append(Line{start, length, all.mid(start, length).lastIndexOf(kPartSeparator)});
+        }
+        start = end + 1;
+    }
+}
+
+QStringView ResultHistory::line(qsizetype i) const
+{
+    const Line& l = m_lines.at(i);
+    return QStringView(m_text).mid(l.start, l.length);
+}
+
+QStringView ResultHistory::personKey(qsizetype i) const
+{
+    const Line& l = m_lines.at(i);
+    return QStringView(m_text).mid(l.start, l.bar >= 0 ? l.bar : l.length);
+}
+
+QStringView ResultHistory::testPart(qsizetype i) const
+{
+    const Line& l = m_lines.at(i);
+    if (l.bar < 0) {
+        return {};
+    }
+    QStringView part = QStringView(m_text).mid(l.start + l.bar + 1, l.length - l.bar - 1);
+    while (part.endsWith(QLatin1Char('\r'))) {
+        part.chop(1);
+    }
+    return part;
+}
+
+PersonColumns personColumns(QStringView key)
+{
+    const qsizetype commaBirthday = key.lastIndexOf(kItemSeparator);
+    const qsizetype commaSex =
+        commaBirthday > 0 ? key.lastIndexOf(kItemSeparator, commaBirthday - 1) : -1;
+    if (commaSex >= 0) {
+        return {key.left(commaSex), key.mid(commaSex + 1, commaBirthday - commaSex - 1),
+                key.mid(commaBirthday + 1), true};
+    }
+    if (commaBirthday >= 0) {
+        return {key.left(commaBirthday), key.mid(commaBirthday + 1), {}, false};
+    }
+    return {key, {}, {}, false};
+}
+
 bool splitPersonKey(const QString& key, QString& name, QString& sex, QString& birthday)
 {
-    const int commaBirthday = key.lastIndexOf(kItemSeparator);
-    const int commaSex =
-        commaBirthday > 0 ? key.lastIndexOf(kItemSeparator, commaBirthday - 1) : -1;
-    if (commaSex < 0) {
+    const PersonColumns c = personColumns(key);
+    if (!c.complete) {
         return false;
     }
-    name = key.left(commaSex);
-    sex = key.mid(commaSex + 1, commaBirthday - commaSex - 1);
-    birthday = key.mid(commaBirthday + 1);
+    name = c.name.toString();
+    sex = c.sex.toString();
+    birthday = c.birthday.toString();
     return true;
 }
 

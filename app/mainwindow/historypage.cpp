@@ -102,13 +102,13 @@ void MainDialog::on_buttonHistory_clicked()
 void MainDialog::on_buttonSearch_clicked()
 {
     pageSearchInit();
-    const QList<history::Person> persons =
-        history::findPersons(parseResultHistory(g_pData->readTestResult()), ui->editSearch->text());
+    const ResultHistory lines(g_pData->readTestResult());
+    const QList<history::Person> persons = history::findPersons(lines, ui->editSearch->text());
     for (const history::Person& p : persons) {
-        QStandardItem* name = textItem(p.name);
-        name->setData(p.key, kPersonKeyRole);
-        modelSearchResult->appendRow(
-            {markItem(false), name, textItem(p.sex), textItem(p.birthday)});
+        QStandardItem* name = textItem(p.columns.name.toString());
+        name->setData(p.key.toString(), kPersonKeyRole);
+        modelSearchResult->appendRow({markItem(false), name, textItem(p.columns.sex.toString()),
+                                      textItem(p.columns.birthday.toString())});
         strFlag.append(kUnmarked);
     }
 }
@@ -162,14 +162,18 @@ void MainDialog::showPersonDetail(int row)
     ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuUserDetail);
     ui->labelUserDetailName->setText(name);
     pageUserDetailInit();
-    const QList<ResultRecord> tests =
-        history::personTests(parseResultHistory(g_pData->readTestResult()), key);
-    for (const ResultRecord& test : tests) {
+    const ResultHistory lines(g_pData->readTestResult());
+    for (const qsizetype line : history::personTests(lines, key)) {
+        // A test part of another length leaves its row empty.
         QList<QStandardItem*> cells;
-        for (const QString& cell : history::detailCells(test)) {
+        for (const QString& cell : history::detailCells(lines.testPart(line))) {
             cells.append(newAlignCenterQStandardItem(cell));
         }
-        modelUserDetail->appendRow(cells);
+        if (cells.isEmpty()) {
+            modelUserDetail->insertRow(modelUserDetail->rowCount());
+        } else {
+            modelUserDetail->appendRow(cells);
+        }
     }
 }
 
@@ -214,7 +218,7 @@ void MainDialog::on_buttonHistoryDelete_clicked()
         showTitle(QStringLiteral("Open File Error"));
         return;
     }
-    QString kept = history::withoutPersons(text, keys);
+    QString kept = history::withoutPersons(ResultHistory(text), keys);
     qDebug("%s", qPrintable(kept));
     // The file is replaced whole or not at all: a failed rewrite keeps
     // every record, and the marks stay for another try.
@@ -259,7 +263,7 @@ void MainDialog::on_buttonHistoryExport_clicked()
         showTitle(QStringLiteral("Open File Error"));
         return;
     }
-    const QString html = history::reportOf(parseResultHistory(text), keys);
+    const QString html = history::reportOf(ResultHistory(text), keys);
     MailDlg mail;
     mail.exec();
     if (!mail.bAccepted) {

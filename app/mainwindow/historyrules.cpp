@@ -1,5 +1,7 @@
 #include "mainwindow/historyrules.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include "services/reporttable.h"
@@ -10,44 +12,62 @@ namespace {
 
 const QString kMissing = QStringLiteral("N/A");
 
-} // namespace
-
-QList<Person> findPersons(const QList<ResultRecord>& records, const QString& searchText)
+// The given keys as views, for looking up the views of the history's lines
+// without making a string per line.
+QSet<QStringView> keyViews(const QSet<QString>& keys)
 {
-    // A key is looked up once and tested against the search text once, when
-    // first met; the persons found are then put in QString::operator< order,
-    // the code-unit order.
-    QSet<QString> seen;
-    QList<Person> found;
-    for (const ResultRecord& r : records) {
-        const QString key = r.personKey();
-        const qsizetype known = seen.size();
-        seen.insert(key);
-        if (seen.size() == known) {
-            continue;
-        }
-        if (key.contains(searchText)) {
-            found.append(Person{key, r.name, r.sex, r.birthday});
-        }
+    QSet<QStringView> views;
+    views.reserve(keys.size());
+    for (const QString& key : keys) {
+        views.insert(key);
     }
-    std::sort(found.begin(), found.end(),
-              [](const Person& a, const Person& b) { return a.key < b.key; });
-    return found;
+    return views;
 }
 
-QList<ResultRecord> personTests(const QList<ResultRecord>& records, const QString& key)
+} // namespace
+
+QList<Person> findPersons(const ResultHistory& history, const QString& searchText)
 {
-    QList<ResultRecord> tests;
-    for (auto it = records.crbegin(); it != records.crend(); ++it) {
-        if (it->personKey() == key) {
-            tests.append(*it);
+    // A key is looked up once and tested against the search text once, when
+    // first met; the persons found are then put in code-unit order
+    // (QStringView's operator< is QString's).
+    QSet<QStringView> seen;
+    seen.reserve(history.size());
+    QList<QStringView> found;
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const QStringView key = history.personKey(i);
+        const qsizetype known = seen.size();
+        seen.insert(key);
+        if (seen.size() != known && key.contains(searchText)) {
+            found.append(key);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    QList<Person> persons;
+    persons.reserve(found.size());
+    for (const QStringView key : found) {
+        persons.append(Person{key, personColumns(key)});
+    }
+    return persons;
+}
+
+QList<qsizetype> personTests(const ResultHistory& history, QStringView key)
+{
+    QList<qsizetype> tests;
+    for (qsizetype i = history.size() - 1; i >= 0; --i) {
+        if (history.hasTestPart(i) && history.personKey(i) == key) {
+            tests.append(i);
         }
     }
     return tests;
 }
 
-QStringList detailCells(const ResultRecord& r)
+QStringList detailCells(QStringView testPart)
 {
+    ResultRecord r;
+    if (!parseTestPart(testPart, r)) {
+        return {};
+    }
     return {r.testTime,
             r.odSph,
             r.odCyl,
@@ -59,26 +79,28 @@ QStringList detailCells(const ResultRecord& r)
             r.hasVerdict() ? r.screeningResult : kMissing};
 }
 
-QString withoutPersons(const QString& historyText, const QSet<QString>& keys)
+QString withoutPersons(const ResultHistory& history, const QSet<QString>& keys)
 {
+    const QSet<QStringView> deleted = keyViews(keys);
     QString kept;
-    const QStringList lines = historyText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        ResultRecord r;
-        if (parseResultRecord(line, r) && keys.contains(r.personKey())) {
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        if (deleted.contains(history.personKey(i))) {
             continue;
         }
-        kept += line;
+        kept += history.line(i);
         kept += QLatin1Char('\n');
     }
     return kept;
 }
 
-QString reportOf(const QList<ResultRecord>& records, const QSet<QString>& keys)
+QString reportOf(const ResultHistory& history, const QSet<QString>& keys)
 {
+    const QSet<QStringView> marked = keyViews(keys);
     QString html = reportTableOpening();
-    for (const ResultRecord& r : records) {
-        if (keys.contains(r.personKey())) {
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        ResultRecord r;
+        if (marked.contains(history.personKey(i)) &&
+            parseResultRecord(history.line(i).toString(), r)) {
             html += reportTableRowOfColumns(r.columns());
         }
     }

@@ -1,46 +1,49 @@
 #pragma once
-// The history page's rules over the records of result.txt: which persons a
+// The history page's rules over the lines of result.txt: which persons a
 // search lists, the tests of one person, what a delete keeps and what an
-// export mails. Every line is read through parseResultRecord, and persons
-// are told apart by their whole key, so a name holding "," or "|" is one
-// person like any other. Pure functions, no I/O.
+// export mails. A line belongs to the person of its key (the text before
+// its last "|"), whether or not the rest of it is a whole record, so every
+// line can be listed and deleted; persons are told apart by their whole
+// key, so a name holding "," or "|" is one person like any other. Pure
+// functions, no I/O.
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include "core/resultrecord.h"
 
 namespace history {
 
-// One row of the person list.
+// One row of the person list: views into the history's text.
 struct Person {
-    QString key; // ResultRecord::personKey()
-    QString name;
-    QString sex;
-    QString birthday;
+    QStringView key;
+    PersonColumns columns;
 };
 
-// The distinct persons of the records whose key contains searchText
+// The distinct persons of the lines whose key contains searchText
 // (case-sensitive; an empty text matches every key), in ascending order of
-// their keys (code-unit order). O(n log n) in records and persons.
-QList<Person> findPersons(const QList<ResultRecord>& records, const QString& searchText);
+// their keys (code-unit order). The views live as long as the history.
+QList<Person> findPersons(const ResultHistory& history, const QString& searchText);
 
-// The records of one person, newest first (the file grows by appending).
-QList<ResultRecord> personTests(const QList<ResultRecord>& records, const QString& key);
+// The lines of one person that have a test part, newest first (the file
+// grows by appending).
+QList<qsizetype> personTests(const ResultHistory& history, QStringView key);
 
-// The nine cells of the detail table for one test: time, OD sphere,
+// The nine cells of the detail table for one test part: time, OD sphere,
 // cylinder and axis, OS sphere, cylinder and axis, pupil distance, verdict;
-// "N/A" for what an older record lacks.
-QStringList detailCells(const ResultRecord& record);
+// "N/A" for what an older record lacks. Empty for a test part of another
+// length than 9, 8 or 6 items: its row shows nothing.
+QStringList detailCells(QStringView testPart);
 
-// The history text without the records of the given persons: every other
-// non-empty line in its order, each ending in "\n". Lines that are not
-// records are kept as they are, so a delete costs nobody else's data.
-QString withoutPersons(const QString& historyText, const QSet<QString>& keys);
+// The history text without the lines of the given persons: every other
+// non-empty line in its order, each ending in "\n".
+QString withoutPersons(const ResultHistory& history, const QSet<QString>& keys);
 
-// The mailed HTML table of the records of the given persons, in file order.
-QString reportOf(const QList<ResultRecord>& records, const QSet<QString>& keys);
+// The mailed HTML table of the records of the given persons, in file order;
+// lines that are not whole records add nothing.
+QString reportOf(const ResultHistory& history, const QSet<QString>& keys);
 
 } // namespace history

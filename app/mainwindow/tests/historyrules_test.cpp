@@ -1,5 +1,6 @@
-// The history page's rules on hand-made history texts, names with "," and
-// "|" among them.
+// The history page's rules on a hand-made history text: names with "," and
+// "|", records of 9, 8 and 6 test items, and lines that are no whole record
+// (a test part of 7 items, torn lines, a short key, a line without "|").
 #include <gtest/gtest.h>
 
 #include "mainwindow/historyrules.h"
@@ -12,97 +13,121 @@ namespace {
 const QString kAnn = QStringLiteral("Ann,Female,2019-01-01");
 const QString kAnnLonger = QStringLiteral("Ann,Female,2019-01-01,Male,2018-05-05");
 const QString kBar = QStringLiteral("Bo|b,Male,2018-02-02");
+const QString kKim = QStringLiteral("Kim,Male,2016-06-06");
+const QString kNoBar = QStringLiteral("a torn line without its test part");
+const QString kShort = QStringLiteral("Lee,Male");
+const QString kZed = QStringLiteral("zed,Male,2017-03-03");
 
-const QString kText = QStringLiteral(
-    "zed,Male,2017-03-03|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass\n"
-    "Ann,Female,2019-01-01|2024-01-02 10:00,0.50,-0.25,10,0.75,-0.25,20,58.0,Refer\n"
-    "\n"
-    "Ann,Female,2019-01-01,Male,2018-05-05|2024-01-03 10:00,2.00,-1.00,45,2.00,-1.00,50,59.0\n"
-    "Bo|b,Male,2018-02-02|2024-01-04 10:00,0.25,-0.50,0.50,-0.25,57.0\n"
-    "a torn line without its test part\n"
-    "Ann,Female,2019-01-01|2024-01-05 10:00,0.00,0.00,0,0.00,0.00,0,58.5,Pass\n");
+const QString kZedLine = kZed + "|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass\n";
+const QString kAnnLine1 = kAnn + "|2024-01-02 10:00,0.50,-0.25,10,0.75,-0.25,20,58.0,Refer\n";
+const QString kLongerLine = kAnnLonger + "|2024-01-03 10:00,2.00,-1.00,45,2.00,-1.00,50,59.0\n";
+const QString kBarLine = kBar + "|2024-01-04 10:00,0.25,-0.50,0.50,-0.25,57.0\n";
+// Kim's only line has a test part of 7 items.
+const QString kKimLine = kKim + "|2024-01-05 10:00,0.50,-0.25,10,0.75,-0.25,58.0\n";
+const QString kNoBarLine = kNoBar + "\n";
+const QString kAnnLine2 = kAnn + "|2024-01-06 10:00,0.00,0.00,0,0.00,0.00,0,58.5,Pass\n";
+const QString kZedTorn = kZed + "|2024-01-07 10:00,0.25\n";
+const QString kShortLine = kShort + "|2024-01-08 10:00,1,2,3,4,5\n";
+// The last line, torn by a power cut: no line end.
+const QString kAnnTorn = kAnn + "|2024-01-09 1";
+
+const QString kText = kZedLine + kAnnLine1 + "\n" + kLongerLine + kBarLine + kKimLine + kNoBarLine +
+                      kAnnLine2 + kZedTorn + kShortLine + kAnnTorn;
 
 QStringList keysOf(const QList<history::Person>& persons)
 {
     QStringList keys;
     for (const history::Person& p : persons) {
-        keys << p.key;
+        keys << p.key.toString();
     }
     return keys;
 }
 
-TEST(HistoryRules, SearchListsEachPersonOnceInCodeUnitOrder)
+QStringList columnsOf(const history::Person& p)
 {
-    const QList<ResultRecord> records = parseResultHistory(kText);
-    const QList<history::Person> all = history::findPersons(records, QString());
-    EXPECT_EQ(keysOf(all), (QStringList{kAnn, kAnnLonger, kBar, "zed,Male,2017-03-03"}));
-    EXPECT_EQ(all.at(1).name, "Ann,Female,2019-01-01");
-    EXPECT_EQ(all.at(1).sex, "Male");
-    EXPECT_EQ(all.at(1).birthday, "2018-05-05");
-    EXPECT_EQ(all.at(2).name, "Bo|b");
+    return {p.columns.name.toString(), p.columns.sex.toString(), p.columns.birthday.toString()};
+}
+
+TEST(HistoryRules, SearchListsEveryKeyOnceInCodeUnitOrder)
+{
+    const ResultHistory lines(kText);
+    const QList<history::Person> all = history::findPersons(lines, QString());
+    // Kim's only line is no whole record, and the line without "|" is a key
+    // of its own: both are listed, or they could never be deleted.
+    EXPECT_EQ(keysOf(all), (QStringList{kAnn, kAnnLonger, kBar, kKim, kShort, kNoBar, kZed}));
+    EXPECT_EQ(columnsOf(all.at(0)), (QStringList{"Ann", "Female", "2019-01-01"}));
+    EXPECT_EQ(columnsOf(all.at(1)), (QStringList{"Ann,Female,2019-01-01", "Male", "2018-05-05"}));
+    EXPECT_EQ(columnsOf(all.at(2)), (QStringList{"Bo|b", "Male", "2018-02-02"}));
+    EXPECT_EQ(columnsOf(all.at(3)), (QStringList{"Kim", "Male", "2016-06-06"}));
+    EXPECT_EQ(columnsOf(all.at(4)), (QStringList{"Lee", "Male", ""}));
+    EXPECT_EQ(columnsOf(all.at(5)), (QStringList{kNoBar, "", ""}));
 
     // Case-sensitive substring of the key: "male" is in "Female" only.
-    EXPECT_EQ(keysOf(history::findPersons(records, "male")), (QStringList{kAnn, kAnnLonger}));
-    EXPECT_EQ(keysOf(history::findPersons(records, "|")), (QStringList{kBar}));
-    EXPECT_TRUE(history::findPersons(records, "nobody").isEmpty());
-    EXPECT_TRUE(history::findPersons({}, QString()).isEmpty());
+    EXPECT_EQ(keysOf(history::findPersons(lines, "male")), (QStringList{kAnn, kAnnLonger}));
+    EXPECT_EQ(keysOf(history::findPersons(lines, "|")), (QStringList{kBar}));
+    EXPECT_EQ(keysOf(history::findPersons(lines, "Kim")), (QStringList{kKim}));
+    EXPECT_TRUE(history::findPersons(lines, "nobody").isEmpty());
+    EXPECT_TRUE(history::findPersons(ResultHistory(), QString()).isEmpty());
 }
 
 TEST(HistoryRules, PersonTestsNewestFirstWithDetailCellsByItemCount)
 {
-    const QList<ResultRecord> records = parseResultHistory(kText);
-    const QList<ResultRecord> ann = history::personTests(records, kAnn);
-    ASSERT_EQ(ann.size(), 2);
-    EXPECT_EQ(ann.at(0).testTime, "2024-01-05 10:00");
-    EXPECT_EQ(ann.at(1).testTime, "2024-01-02 10:00");
-
+    const ResultHistory lines(kText);
     struct Case {
         QString key;
-        QStringList cells;
+        QList<QStringList> cells; // newest first; {} for an empty row
     };
     const Case cases[] = {
-        {"zed,Male,2017-03-03",
-         {"2024-01-01 10:00", "1.00", "-0.50", "90", "1.25", "-0.75", "80", "60.0", "Pass"}},
+        {kAnn,
+         {{},
+          {"2024-01-06 10:00", "0.00", "0.00", "0", "0.00", "0.00", "0", "58.5", "Pass"},
+          {"2024-01-02 10:00", "0.50", "-0.25", "10", "0.75", "-0.25", "20", "58.0", "Refer"}}},
+        {kZed,
+         {{}, {"2024-01-01 10:00", "1.00", "-0.50", "90", "1.25", "-0.75", "80", "60.0", "Pass"}}},
         {kAnnLonger,
-         {"2024-01-03 10:00", "2.00", "-1.00", "45", "2.00", "-1.00", "50", "59.0", "N/A"}},
-        {kBar, {"2024-01-04 10:00", "0.25", "-0.50", "N/A", "0.50", "-0.25", "N/A", "57.0", "N/A"}},
+         {{"2024-01-03 10:00", "2.00", "-1.00", "45", "2.00", "-1.00", "50", "59.0", "N/A"}}},
+        {kBar,
+         {{"2024-01-04 10:00", "0.25", "-0.50", "N/A", "0.50", "-0.25", "N/A", "57.0", "N/A"}}},
+        {kKim, {{}}},
+        {kShort, {{"2024-01-08 10:00", "1", "2", "N/A", "3", "4", "N/A", "5", "N/A"}}},
+        // A line without "|" has no test.
+        {kNoBar, {}},
     };
     for (const Case& c : cases) {
-        const QList<ResultRecord> tests = history::personTests(records, c.key);
-        ASSERT_EQ(tests.size(), 1) << c.key.toStdString();
-        EXPECT_EQ(history::detailCells(tests.at(0)), c.cells) << c.key.toStdString();
+        QList<QStringList> shown;
+        for (const qsizetype line : history::personTests(lines, c.key)) {
+            shown << history::detailCells(lines.testPart(line));
+        }
+        EXPECT_EQ(shown, c.cells) << c.key.toStdString();
     }
 }
 
-TEST(HistoryRules, DeleteRemovesExactlyTheMarkedPersons)
+TEST(HistoryRules, DeleteRemovesEveryLineOfTheMarkedPersonsAndNoOther)
 {
-    // Ann's key is a prefix of the longer name's line: that line stays.
-    EXPECT_EQ(history::withoutPersons(kText, {kAnn}),
-              QStringLiteral("zed,Male,2017-03-03|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,"
-                             "60.0,Pass\n"
-                             "Ann,Female,2019-01-01,Male,2018-05-05|2024-01-03 10:00,2.00,-1.00,"
-                             "45,2.00,-1.00,50,59.0\n"
-                             "Bo|b,Male,2018-02-02|2024-01-04 10:00,0.25,-0.50,0.50,-0.25,57.0\n"
-                             "a torn line without its test part\n"));
-    EXPECT_EQ(history::withoutPersons(kText, {kAnnLonger, kBar, "zed,Male,2017-03-03"}),
-              QStringLiteral("Ann,Female,2019-01-01|2024-01-02 10:00,0.50,-0.25,10,0.75,-0.25,20,"
-                             "58.0,Refer\n"
-                             "a torn line without its test part\n"
-                             "Ann,Female,2019-01-01|2024-01-05 10:00,0.00,0.00,0,0.00,0.00,0,58."
-                             "5,Pass\n"));
+    const ResultHistory lines(kText);
+    // Ann's torn lines go with her; the longer name that starts with her key
+    // stays, and so do the torn lines of others.
+    EXPECT_EQ(history::withoutPersons(lines, {kAnn}),
+              kZedLine + kLongerLine + kBarLine + kKimLine + kNoBarLine + kZedTorn + kShortLine);
+    EXPECT_EQ(history::withoutPersons(lines, {kKim, kZed, kNoBar, kShort}),
+              kAnnLine1 + kLongerLine + kBarLine + kAnnLine2 + kAnnTorn + "\n");
     // A last line without its line end gets one; nothing marked keeps all.
-    EXPECT_EQ(history::withoutPersons("x,Male,2000-01-01|t,1,2,3,4,5", {}),
+    EXPECT_EQ(history::withoutPersons(ResultHistory("x,Male,2000-01-01|t,1,2,3,4,5"), {}),
               "x,Male,2000-01-01|t,1,2,3,4,5\n");
+    // A line ending in "\r\n" is kept as it was, without its "\n".
+    EXPECT_EQ(history::withoutPersons(ResultHistory(kZedLine + "y,Male,1|t,1\r\n"), {kZed}),
+              "y,Male,1|t,1\r\n");
 }
 
 TEST(HistoryRules, ExportMailsTheMarkedPersonsRecordsInFileOrder)
 {
-    const QList<ResultRecord> records =
-        parseResultHistory(kText + "<i>,Female,2020-01-01|t,1,2,3,4,5\n");
-    const QString html = history::reportOf(records, {kAnn, kBar, "<i>,Female,2020-01-01"});
+    const ResultHistory lines(kText + "\n<i>,Female,2020-01-01|t,1,2,3,4,5\n");
+    const QString html =
+        history::reportOf(lines, {kAnn, kBar, kKim, kShort, "<i>,Female,2020-01-01"});
     const QString head = reportTableOpening();
     ASSERT_TRUE(html.startsWith(head));
     ASSERT_TRUE(html.endsWith("</table>"));
+    // Kim's seven items, Ann's torn lines and the short key add no row.
     const QString rows = html.mid(head.size(), html.size() - head.size() - 8);
     EXPECT_EQ(rows,
               QStringLiteral("<tr><td>Ann</td><td>Female</td><td>2019-01-01</td><td>2024-01-02 "
@@ -111,13 +136,13 @@ TEST(HistoryRules, ExportMailsTheMarkedPersonsRecordsInFileOrder)
                              "<tr><td>Bo|b</td><td>Male</td><td>2018-02-02</td><td>2024-01-04 "
                              "10:00</td><td>0.25</td><td>-0.50</td><td>N/A</td><td>0.50</td>"
                              "<td>-0.25</td><td>N/A</td><td>57.0</td><td>N/A</td></tr>"
-                             "<tr><td>Ann</td><td>Female</td><td>2019-01-01</td><td>2024-01-05 "
+                             "<tr><td>Ann</td><td>Female</td><td>2019-01-01</td><td>2024-01-06 "
                              "10:00</td><td>0.00</td><td>0.00</td><td>0</td><td>0.00</td>"
                              "<td>0.00</td><td>0</td><td>58.5</td><td>Pass</td></tr>"
                              "<tr><td>&lt;i&gt;</td><td>Female</td><td>2020-01-01</td><td>t</td>"
                              "<td>1</td><td>2</td><td>N/A</td><td>3</td><td>4</td><td>N/A</td>"
                              "<td>5</td><td>N/A</td></tr>"));
-    EXPECT_EQ(history::reportOf(records, {}), head + "</table>");
+    EXPECT_EQ(history::reportOf(lines, {}), head + "</table>");
 }
 
 } // namespace

@@ -602,6 +602,76 @@ TEST(HistoryPage, DeleteRemovesTheMarkedPersonsLinesAndNoOthers)
     rig::tap("buttonHistoryReturn");
 }
 
+TEST(HistoryPage, LinesThatAreNoWholeRecordAreListedAndDeletedWithTheirPerson)
+{
+    // Kim's only line has 7 test items; Ann has a torn line after her
+    // record; Zed's torn line and a line cut before its "|" belong to others.
+    const QString kim = QStringLiteral("Kim,Male,2016-06-06");
+    const QStringList lines = {
+        kZed + "|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass",  // 0
+        kAnn + "|2024-01-02 10:00,0.50,-0.25,10,0.75,-0.25,20,58.0,Refer", // 1
+        kAnnLonger + "|2024-01-03 10:00,2.00,-1.00,45,2.00,-1.00,50,59.0", // 2
+        kBar + "|2024-01-04 10:00,0.25,-0.50,0.50,-0.25,57.0",             // 3
+        kim + "|2024-01-05 10:00,0.50,-0.25,10,0.75,-0.25,58.0",           // 4
+        kAnn + "|2024-01-06 10:00,0.0",                                    // 5
+        kZed + "|2024-01-07 1",                                            // 6
+        QStringLiteral("amy,Fem"),                                         // 7
+    };
+    auto file = [&lines](std::initializer_list<int> kept) {
+        QString text;
+        for (const int i : kept) {
+            text += lines.at(i) + '\n';
+        }
+        return text;
+    };
+    writeBoardFile(kResult, file({0, 1, 2, 3, 4, 5, 6, 7}).toUtf8());
+    rig::tap("buttonHistory");
+    ASSERT_EQ(rig::pageIndex("stackedWidgetNoMenu"), 1);
+    EXPECT_EQ(column("tableViewSearchResult", 1),
+              (QStringList{"Ann", "Ann,Female,2019-01-01", "Bo|b", "Kim", "Zed Otto", "amy"}));
+    EXPECT_EQ(column("tableViewSearchResult", 2),
+              (QStringList{"Female", "Male", "Male", "Male", "Male", "Fem"}));
+
+    // Kim's test shows as one empty row; the torn lines of Ann and Zed as an
+    // empty row before their whole records.
+    const struct {
+        QString key;
+        int rows;
+    } details[] = {{kim, 1}, {kAnn, 2}, {kZed, 2}};
+    for (const auto& d : details) {
+        tapCell("tableViewSearchResult", personRow(d.key), 1);
+        ASSERT_EQ(rig::pageIndex("stackedWidgetNoMenu"), 4);
+        EXPECT_EQ(rows("tableViewUserDetail"), d.rows) << d.key.toStdString();
+        for (int col = 0; col < 9; ++col) {
+            EXPECT_EQ(cell("tableViewUserDetail", 0, col), "") << d.key.toStdString();
+        }
+        rig::tap("buttonUserDetailReturn");
+    }
+    tapCell("tableViewSearchResult", personRow(kAnn), 1);
+    EXPECT_EQ(cell("tableViewUserDetail", 1, 0), "2024-01-02 10:00");
+    rig::tap("buttonUserDetailReturn");
+
+    // Deleting Ann and Kim removes all their lines, torn ones included, and
+    // keeps every line of the others, torn ones included.
+    tapCell("tableViewSearchResult", personRow(kAnn), 0);
+    tapCell("tableViewSearchResult", personRow(kim), 0);
+    QString seen;
+    expectBox(&seen, "buttonLeft1");
+    rig::tap("buttonHistoryDelete");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(boardText(kResult), file({0, 2, 3, 6, 7}));
+    EXPECT_EQ(column("tableViewSearchResult", 1),
+              (QStringList{"Ann,Female,2019-01-01", "Bo|b", "Zed Otto", "amy"}));
+
+    // The cut line is listed, so it can be deleted too.
+    tapCell("tableViewSearchResult", 3, 0);
+    expectBox(&seen, "buttonLeft1");
+    rig::tap("buttonHistoryDelete");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(boardText(kResult), file({0, 2, 3, 6}));
+    rig::tap("buttonHistoryReturn");
+}
+
 // --- settings -------------------------------------------------------------------
 
 CamCfg storedSettings()
