@@ -94,7 +94,11 @@ public:
     void H264Emptyqueue();
 
     // --- camera, AVI, LED, preview (core/gdata_capture.cpp) -----------------
+    // 1 when the camera and the encoder wrapper are open (at once when they
+    // already are). A failed opening releases what it made before it
+    // returns 0, under the same lock: the caller has nothing to close.
     int V4l2DeviceOpen();
+    // Closes and releases whatever is open.
     void V4l2DeviceClose();
     int V4l2DevicePullFrame();
     int V4l2DevicePushFrame();

@@ -37,28 +37,45 @@ void ledCommand(const char (&command)[4])
     plat::write(fd.get(), command, sizeof command);
 }
 
+// Releases what an opening made, with m_cameraLock held.
+void releaseCamera(GData& d)
+{
+    d.m_bCameraOpened = false;
+    if (d.m_pCedarxUtil != nullptr) {
+        d.m_pCedarxUtil->CloseCedarX();
+        delete d.m_pCedarxUtil;
+        d.m_pCedarxUtil = nullptr;
+    }
+    if (d.m_pV4l2Device != nullptr) {
+        d.m_pV4l2Device->stop_capture();
+        d.m_pV4l2Device->close_device();
+        delete d.m_pV4l2Device;
+        d.m_pV4l2Device = nullptr;
+    }
+}
+
 } // namespace
 
+// A failed opening is undone before the lock is given up. Were it undone by
+// a separate V4l2DeviceClose, an opening by the other thread could succeed
+// in between and be closed under the camera thread that pulls from it.
 int GData::V4l2DeviceOpen()
 {
     const QMutexLocker guard(&m_cameraLock);
     if (m_bCameraOpened) {
         return 1;
     }
-    if (m_pV4l2Device != nullptr) {
-        // Left half-open by an earlier failure: start afresh.
-        m_pV4l2Device->close_device();
-        delete m_pV4l2Device;
-    }
     m_pV4l2Device = new V4l2Device(m_nCaptureWidth, m_nCaptureHeight);
     if (m_pV4l2Device->open_device() != 0) {
         qDebug("m_pV4l2Device open_device Error!");
+        releaseCamera(*this);
         return 0;
     }
     m_pV4l2Device->set_exposure(m_nExposure);
     m_pV4l2Device->set_gain(m_nGain);
     if (m_pV4l2Device->start_capture() != 0) {
         qDebug("m_pV4l2Device open_device Error!");
+        releaseCamera(*this);
         return 0;
     }
     m_pCedarxUtil =
@@ -70,18 +87,7 @@ int GData::V4l2DeviceOpen()
 void GData::V4l2DeviceClose()
 {
     const QMutexLocker guard(&m_cameraLock);
-    m_bCameraOpened = false;
-    if (m_pCedarxUtil != nullptr) {
-        m_pCedarxUtil->CloseCedarX();
-        delete m_pCedarxUtil;
-        m_pCedarxUtil = nullptr;
-    }
-    if (m_pV4l2Device != nullptr) {
-        m_pV4l2Device->stop_capture();
-        m_pV4l2Device->close_device();
-        delete m_pV4l2Device;
-        m_pV4l2Device = nullptr;
-    }
+    releaseCamera(*this);
 }
 
 int GData::V4l2DevicePullFrame()

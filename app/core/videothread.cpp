@@ -58,10 +58,11 @@ bool VideoThread::sleepMs(int ms)
 void VideoThread::run()
 {
     GData* d = g_pData;
+    // A failed opening has released what it made under the camera lock: a
+    // close here could shut a camera the main window opened meanwhile.
     if (d->V4l2DeviceOpen() != 0) {
         qDebug("Camera open succeed");
     } else {
-        d->V4l2DeviceClose();
         qDebug("Camera open failed");
     }
     if (d->m_bFlashOn) {

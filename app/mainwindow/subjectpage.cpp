@@ -87,8 +87,9 @@ void MainDialog::on_buttonCamera_clicked()
 
 void MainDialog::openCamera()
 {
+    // A failed opening has released what it made; closing here could shut
+    // a camera the video thread opened meanwhile.
     if (!g_pData->V4l2DeviceOpen()) {
-        g_pData->V4l2DeviceClose();
         showError(QStringLiteral("Camera Open Failed!"));
         return;
     }
