@@ -76,6 +76,20 @@ int DeploySettings::port(const QString& section, const QString& key, int fallbac
     return ok && p > 0 && p <= 65535 ? p : fallback;
 }
 
+QString DeploySettings::timeHost() const
+{
+    const QString host = value("time", "host");
+    if (!host.isEmpty()) {
+        return host;
+    }
+    const QString fallback = QStringLiteral(VORNAK_TIME_HOST);
+    if (fallback.isEmpty()) {
+        return required("time", "host");
+    }
+    qDebug().noquote() << "deploy.ini: [time] host missing, asking" << fallback;
+    return fallback;
+}
+
 QString DeploySettings::analysisHost(int region) const
 {
     switch (region) {

@@ -11,6 +11,10 @@
 //   [print]    host (may carry :port), member_code, signing_text
 //   [mail]     host, ssl_port, plain_port, address, password, ca_file
 //   [service]  code
+//
+// The time server alone has a default when deploy.ini names none: the build
+// setting VORNAK_TIME_HOST (a public time host on the device, loopback on
+// the simulated board).
 
 #include <QByteArray>
 #include <QHash>
@@ -48,7 +52,9 @@ public:
     int analysisPort() const { return port("analysis", "port", kAnalysisPort); }
 
     QString updateHost() const { return required("update", "host"); }
-    QString timeHost() const { return required("time", "host"); }
+    // The [time] host, or the build's default time server when deploy.ini
+    // names none (traced); empty only when the build has no default either.
+    QString timeHost() const;
     int timePort() const { return port("time", "port", kTimePort); }
 
     QString printHost() const { return required("print", "host"); }

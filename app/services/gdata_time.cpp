@@ -1,5 +1,5 @@
-// GData's clock setting: SNTP against the time server of deploy.ini, once
-// per run, on DeviceThread.
+// GData's clock setting: SNTP against the time server of deploy.ini (or the
+// build's default one), once per run, on DeviceThread.
 #include "core/gdata.h"
 
 #include "services/deploysettings.h"
@@ -11,7 +11,8 @@ bool GData::updateTimeFromeWeb()
 {
     qDebug("updateTimeFromeWeb");
     const DeploySettings settings = DeploySettings::load();
-    const QString host = settings.timeHost(); // traces the key when it is missing
+    // deploy.ini's host, or the build's default time server.
+    const QString host = settings.timeHost();
     if (host.isEmpty()) {
         return false;
     }

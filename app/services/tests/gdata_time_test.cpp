@@ -63,11 +63,15 @@ TEST_F(GDataTimeTest, RefusedReplyOrClockIsNotSynced)
     EXPECT_TRUE(clockEvents().isEmpty());
 }
 
-TEST_F(GDataTimeTest, NoTimeHostNoExchange)
+// Without a [time] host the build's default time server is asked: on the
+// device a public one, on this board loopback, where the stand-in listens.
+TEST_F(GDataTimeTest, WithoutAHostTheBuildsTimeServerSetsTheClock)
 {
-    writeDeploy("[time]\nport = 123\n");
-    EXPECT_FALSE(data.updateTimeFromeWeb());
-    EXPECT_FALSE(data.m_bTimeSynced);
+    SntpStandIn server("", kServed);
+    writeDeploy("[time]\nport = " + std::to_string(server.port()) + "\n");
+    data.timerInternetTime();
+    EXPECT_TRUE(data.m_bTimeSynced);
+    EXPECT_EQ(clockEvents(), QStringList{QString("clock %1").arg(kServed)});
 }
 
 } // namespace
