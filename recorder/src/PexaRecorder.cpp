@@ -8,7 +8,9 @@
 #include "StreamingCamera.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace pexa {
 
@@ -113,6 +115,10 @@ int PexaRecorder::pushVideoData(void* frame)
     if (c.mCamera && !c.mLooping.load()) {
         c.mCamera->onData(frame);
     }
+    // Held while the stream encodes the frame, so that a swap of the stream
+    // on another thread waits for this frame instead of freeing the encoder
+    // under it.
+    const std::lock_guard<std::mutex> guard(c.mStreamLock);
     if (c.mStreaming) {
         c.mStreaming->onData(frame);
         return 1;
@@ -198,21 +204,30 @@ int PexaRecorder::startP2P(int srcWidth, int srcHeight, int dstWidth, int dstHei
     }
     stopP2P(); // a stream already running ends before the new one starts
     RecContext& c = *mContext;
-    c.mStreaming = new StreamingCamera();
-    c.mStreaming->setOnH264DataListener(&c);
-    c.mStreaming->setParam(srcWidth, srcHeight, dstWidth, dstHeight, fps, bitRate);
-    c.mStreaming->start();
+    auto* stream = new StreamingCamera();
+    stream->setOnH264DataListener(&c);
+    stream->setParam(srcWidth, srcHeight, dstWidth, dstHeight, fps, bitRate);
+    stream->start();
+    // Frames reach the stream only once it is set up.
+    const std::lock_guard<std::mutex> guard(c.mStreamLock);
+    c.mStreaming = stream;
     return 0;
 }
 
 int PexaRecorder::stopP2P()
 {
     RecContext& c = *mContext;
-    if (c.mStreaming) {
-        c.mStreaming->stop();
-        waitUntil([&] { return c.mStreaming->isReadyToClose(); }, kDestroyPoll);
-        delete c.mStreaming;
-        c.mStreaming = nullptr;
+    StreamingCamera* stream = nullptr;
+    {
+        // Taken out first: a push in flight finishes with it, later ones
+        // find no stream.
+        const std::lock_guard<std::mutex> guard(c.mStreamLock);
+        std::swap(stream, c.mStreaming);
+    }
+    if (stream) {
+        stream->stop();
+        waitUntil([&] { return stream->isReadyToClose(); }, kDestroyPoll);
+        delete stream;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "OutputBuffer.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace pexa {
 
@@ -38,6 +39,9 @@ public:
     int mRecordId = -1;
     const char* mFileName = nullptr;
     std::atomic<bool> mLooping{false};
+    // Guards mStreaming: the host's camera thread pushes frames into the
+    // stream while another of its threads may start or stop it.
+    std::mutex mStreamLock;
 };
 
 } // namespace pexa

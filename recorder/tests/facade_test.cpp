@@ -184,6 +184,38 @@ TEST_F(FacadeTest, SecondStartP2PReplacesTheRunningStream)
     EXPECT_EQ(r.pushVideoData(nullptr), 0) << "the stream is gone";
 }
 
+// A host whose camera thread keeps pushing while its control thread starts
+// new streams and ends the last one: every swap waits for the frame in
+// flight (under the thread sanitizer a freed or unguarded stream is a report).
+TEST_F(FacadeTest, StreamSwappedWhileTheCameraThreadPushes)
+{
+    CountingListener listener;
+    pexa::PexaRecorder r;
+    r.setOnRecordDataListener(&listener);
+    uint32_t record[4] = {frame.lumaPhys(), 0, frame.chromaPhys(), 0};
+    std::atomic<bool> pushing{true};
+    std::atomic<int> taken{0};
+    std::thread camera([&] {
+        while (pushing.load()) {
+            taken += r.pushVideoData(record);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    constexpr int kStreams = 6;
+    int streamsThatTookFrames = 0;
+    for (int i = 0; i < kStreams; ++i) {
+        EXPECT_EQ(r.startP2P(kWidth, kHeight, kWidth / 2, kHeight / 2, 30, 1 << 19), 0);
+        const int before = taken.load();
+        streamsThatTookFrames += waitFor([&] { return taken.load() >= before + 3; }) ? 1 : 0;
+    }
+    EXPECT_EQ(r.stopP2P(), 0);
+    pushing.store(false);
+    camera.join();
+    EXPECT_EQ(streamsThatTookFrames, kStreams);
+    EXPECT_EQ(r.pushVideoData(record), 0) << "the stream is gone";
+    EXPECT_GT(listener.frames.load(), 0);
+}
+
 TEST_F(FacadeTest, FrameInTwoSegmentsIsOneSample)
 {
     setFaults("encoder-split\n"); // every frame leaves the ring in two pieces

@@ -13,8 +13,10 @@
 // the file name); stop; destroy.
 // Live stream: setOnRecordDataListener; startP2P; pushVideoData; stopP2P.
 // Both can run at once on the same frames. The host serialises its own
-// calls, keeps the file name text and the listener alive while they are in
-// use, and calls stop, destroy and stopP2P before deleting the recorder.
+// calls, except that pushVideoData may run on its camera thread while
+// another thread calls startP2P or stopP2P. It keeps the file name text and
+// the listener alive while they are in use, and calls stop, destroy and
+// stopP2P before deleting the recorder.
 
 #include <cstddef>
 #include <cstdint>
