@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -256,26 +257,48 @@ int main(int argc, char** argv)
     }
 
     // Frames arrive on their own thread at the camera's pace; a new file is
-    // asked for from this one, as a host's control thread would.
+    // asked for from this one, as a host's control thread would. A host that
+    // falls behind (a loaded machine) pushes fewer frames a second than the
+    // frame rate while the sound keeps real time, so what each file got is
+    // printed: the frames pushed into it and the seconds it was open.
     using Clock = std::chrono::steady_clock;
     const long total = std::lround(o.seconds * o.fps);
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.fps));
+    std::atomic<long> pushed{0};
     const auto begin = Clock::now();
     std::thread camera([&] {
         for (long i = 0; i < total; ++i) {
             IonFrame& f = *frames[static_cast<size_t>(i % kFramesInFlight)];
             draw(f, o.width, o.height, static_cast<int>(i));
             push(recorder, f);
+            pushed.fetch_add(1);
             std::this_thread::sleep_until(begin + (i + 1) * period);
         }
     });
+    auto report = [&](const std::string& file, long frameCount, Clock::time_point from,
+                      Clock::time_point to) {
+        if (o.record) {
+            std::printf("file %s: %ld frames in %.3f s\n", file.c_str(), frameCount,
+                        std::chrono::duration<double>(to - from).count());
+        }
+    };
+    auto fileBegan = begin;
+    long framesBefore = 0;
+    std::string file = o.out;
     if (o.record && !o.loopOut.empty()) {
         std::this_thread::sleep_until(begin + (total / 2) * period);
         recorder.setFileName(o.loopOut.c_str());
+        const auto loopBegan = Clock::now();
+        const long atLoop = pushed.load();
         recorder.loop();
+        report(file, atLoop, fileBegan, loopBegan);
+        fileBegan = Clock::now();
+        framesBefore = pushed.load();
+        file = o.loopOut;
     }
     camera.join();
+    report(file, pushed.load() - framesBefore, fileBegan, Clock::now());
     int streamed = 0;
     if (o.record) {
         recorder.stop();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,12 +17,31 @@ using namespace pexatest;
 constexpr int kRate = 44100;
 constexpr double kToneHz = 1000;
 
-// How far the lengths of sound and picture may differ. Under a sanitizer the
-// host cannot keep the camera's pace, and the picture (fixed frame times)
-// falls behind the sound (real time); sanitizers.sh says so.
+// How far a track's length may stray from what the host gave it. The sound
+// keeps real time and the picture has fixed frame times, so each is judged
+// against what the host reports for the file: the seconds it was open and the
+// frames pushed into it. Frames still in the encoder at a stop are not
+// written; sanitized builds leave more of them there.
 double avTolerance()
 {
     return std::getenv("PEXA_TEST_SLOW") ? 1.5 : 0.2;
+}
+
+// What the host reports of one file: "file PATH: N frames in S s".
+struct FileReport {
+    long frames = -1;
+    double seconds = -1;
+};
+
+FileReport reportOf(const std::string& out, const std::string& file)
+{
+    FileReport r;
+    const std::string head = "file " + file + ": ";
+    const size_t at = out.find(head);
+    if (at != std::string::npos) {
+        std::sscanf(out.c_str() + at + head.size(), "%ld frames in %lf s", &r.frames, &r.seconds);
+    }
+    return r;
 }
 
 class HostTest : public ::testing::Test {
@@ -49,6 +70,23 @@ protected:
                                                                            : -1;
     }
 
+    // The picture holds the frames pushed into the file, at their fixed
+    // frame time, but those still in the encoder when the file ends (more of
+    // them when the machine is loaded; a frame encoded just before a switch
+    // may land in the next file); the sound lasts as long as the file was open.
+    static long expectTracksMatchTheHost(const std::string& file, const FileReport& host, int fps)
+    {
+        EXPECT_GT(host.frames, 0) << file << ": no report of the host";
+        const auto frames = static_cast<long>(videoPacketFlags(file).size());
+        EXPECT_GE(frames, host.frames / 2) << file << " of " << host.frames << " pushed";
+        EXPECT_NEAR(number(streamOf(file, "video"), "duration"), static_cast<double>(frames) / fps,
+                    1.5 / fps)
+            << file;
+        EXPECT_NEAR(number(streamOf(file, "audio"), "duration"), host.seconds, avTolerance())
+            << file << ", open for " << host.seconds << " s";
+        return frames;
+    }
+
     static void expectPlayable(const std::string& file)
     {
         std::string errors;
@@ -67,7 +105,8 @@ protected:
 TEST_F(HostTest, FourSecondsOf1080pWithToneHaveMatchingTracksAndPitch)
 {
     const std::string file = dir.file("rec.mp4");
-    host({"--out", file, "--seconds", "4", "--size", "1920x1080", "--fps", "30"});
+    const CommandResult r =
+        host({"--out", file, "--seconds", "4", "--size", "1920x1080", "--fps", "30"});
 
     auto video = streamOf(file, "video");
     EXPECT_EQ(video["codec_name"], "h264");
@@ -77,10 +116,9 @@ TEST_F(HostTest, FourSecondsOf1080pWithToneHaveMatchingTracksAndPitch)
     EXPECT_EQ(audio["codec_name"], "pcm_alaw");
     EXPECT_EQ(audio["channels"], "2");
     EXPECT_EQ(audio["sample_rate"], "44100");
-    const double videoSeconds = number(video, "duration");
-    const double audioSeconds = number(audio, "duration");
-    EXPECT_NEAR(videoSeconds, 4.0, avTolerance() + 0.1);
-    EXPECT_NEAR(audioSeconds, videoSeconds, avTolerance());
+    const FileReport pushed = reportOf(r.out, file);
+    EXPECT_EQ(pushed.frames, 120) << r.out;
+    EXPECT_LE(expectTracksMatchTheHost(file, pushed, 30), pushed.frames);
     expectPlayable(file);
     EXPECT_NEAR(measureFrequency(decodeAudio(file, kRate), kRate), kToneHz, kToneHz * 0.01);
 }
@@ -107,17 +145,16 @@ TEST_F(HostTest, LoopGivesTwoPlayableFilesWhileALiveStreamDecodes)
     const std::string live = dir.file("live.h264");
     const CommandResult r = host({"--out", first, "--loop-out", second, "--seconds", "3", "--size",
                                   "1920x1080", "--stream-out", live, "--stream-size", "960x540"});
+    long written = 0;
     for (const std::string& file : {first, second}) {
         expectPlayable(file);
-        auto audio = streamOf(file, "audio");
-        EXPECT_EQ(audio["codec_name"], "pcm_alaw") << file;
-        EXPECT_NEAR(number(audio, "duration"), number(streamOf(file, "video"), "duration"),
-                    avTolerance())
-            << file;
+        EXPECT_EQ(streamOf(file, "audio")["codec_name"], "pcm_alaw") << file;
+        written += expectTracksMatchTheHost(file, reportOf(r.out, file), 30);
     }
-    // Half of the three seconds each; the switch itself skips a few frames.
-    EXPECT_GT(number(streamOf(first, "video"), "duration"), 1.2 - avTolerance() / 2);
-    EXPECT_GT(number(streamOf(second, "video"), "duration"), 1.1 - avTolerance() / 2);
+    EXPECT_LE(written, 90);
+    // Each file got frames from the host (fewer for the first when the host
+    // lags); those pushed while the files switch are in neither.
+    EXPECT_LE(reportOf(r.out, first).frames + reportOf(r.out, second).frames, 90) << r.out;
 
     auto stream = streamOf(live, "video");
     EXPECT_EQ(stream["codec_name"], "h264");

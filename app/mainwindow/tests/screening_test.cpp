@@ -294,17 +294,24 @@ TEST(Screening, AimingLimitsTurnReadoutsRed)
     ASSERT_TRUE(onCameraPage());
     // The sensor reads millimetres; 1220 is 110 cm after the mounting offset.
     rig::writeSteering(QStringLiteral("distance_mm"), "1220");
-    ASSERT_TRUE(
-        rig::waitFor([] { return visible("labelDistanceValueRed") && visible("labelLineDOF"); }));
+    // Waits for the value itself, not only for the red read-out: readings
+    // reach the page a tick or more after they change.
+    ASSERT_TRUE(rig::waitFor([] {
+        return visible("labelDistanceValueRed") && visible("labelLineDOF") &&
+               text("labelDistanceValueRed") == QStringLiteral("110");
+    })) << text("labelDistanceValueRed").toStdString();
     EXPECT_FALSE(visible("labelDistanceValue"));
     EXPECT_FALSE(visible("labelLineC1_2"));
-    EXPECT_EQ(text("labelDistanceValueRed"), QStringLiteral("110"));
 
     rig::removeSteering(QStringLiteral("distance_mm"));
     rig::writeSteering(QStringLiteral("pitch_deg"), "10");
-    ASSERT_TRUE(rig::waitFor(
-        [] { return visible("labelPitchValueRed") && visible("labelDistanceValue"); }));
-    EXPECT_EQ(text("labelPitchValueRed"), QString::fromUtf8("10\u00b0"));
+    // The tilt filter ramps towards the new angle over several readings, and
+    // the read-out turns red before it gets there.
+    const QString tenDegrees = QString::fromUtf8("10\u00b0");
+    ASSERT_TRUE(rig::waitFor([&tenDegrees] {
+        return visible("labelPitchValueRed") && visible("labelDistanceValue") &&
+               text("labelPitchValueRed") == tenDegrees;
+    })) << text("labelPitchValueRed").toStdString();
     EXPECT_EQ(rig::widget<QWidget>("labelLineDOF")->geometry(), QRect(400, 163, 75, 5));
 
     QString seen;
