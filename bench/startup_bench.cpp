@@ -1,22 +1,30 @@
-// Start to first screen and idle load of a Qt program against a floor
-// program: each is started several times (alternately), and the time from
-// its exec to its trace line "QEvent::Show" (the screener prints it when its
-// main window is shown; Qt paints it in the same pass of the event loop) is
-// taken. Each program is then left idle and its processor time read from
+// Start to first painted frame and idle load of a Qt program against a
+// floor program, both shown on the same X server: each is started several
+// times (alternately), and the time from its fork to the first drawing into
+// one of its top-level windows is taken. The X server tells: every window
+// made on the root gets a damage record before the program can draw into
+// it, and the first damage reported is the first frame reaching the screen
+// (Qt's windows have no background for the server to paint on mapping).
+// Each program is then left idle and its processor time read from
 // /proc/PID/stat.
 //
 // startup_bench FIGURE FLOOR [RUNS] [IDLE_SECONDS]
-// The programs run with the caller's environment.
+// The programs run with the caller's environment (DISPLAY names the server,
+// QT_QPA_PLATFORM=xcb) and write their traces to its standard error.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,66 +34,132 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kShown = "QEvent::Show";
-constexpr int kFirstScreenTimeoutSeconds = 60;
+constexpr int kFirstFrameTimeoutSeconds = 60;
 constexpr double kStartupMaxRatio = 3.0;
 constexpr double kIdleMaxPercent = 2.0;
 constexpr int kSettleSeconds = 5;
 
-struct Started {
-    pid_t pid = -1;
-    double firstScreenSeconds = -1;
+// The X server seen from the benchmark: told of every window made on the
+// root, and of the first drawing into each.
+class Screen {
+public:
+    Screen()
+    {
+        conn_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(conn_) != 0) {
+            return;
+        }
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xcb_damage_id);
+        if (ext == nullptr || ext->present == 0) {
+            return;
+        }
+        damageNotify_ = static_cast<uint8_t>(ext->first_event + XCB_DAMAGE_NOTIFY);
+        // The extension must be told the version spoken before it is used.
+        std::free(xcb_damage_query_version_reply(
+            conn_,
+            xcb_damage_query_version(conn_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            nullptr));
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(conn_);
+        ok_ = true;
+    }
+    ~Screen() { xcb_disconnect(conn_); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    bool ok() const { return ok_; }
+
+    // Forgets what was reported before the next program starts.
+    void drain()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+            std::free(e);
+        }
+        for (const xcb_damage_damage_t d : damages_) {
+            xcb_damage_destroy(conn_, d);
+        }
+        damages_.clear();
+        xcb_flush(conn_);
+    }
+
+    // Waits until a window made since drain() is drawn into; false when
+    // none is before the deadline or the server goes away.
+    bool waitFirstFrame(Clock::time_point deadline)
+    {
+        const int fd = xcb_get_file_descriptor(conn_);
+        for (;;) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+                const std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(e,
+                                                                                       &std::free);
+                const uint8_t type = e->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e);
+                    if (c->parent == root_) {
+                        // Made before the program can map it, let alone draw:
+                        // no frame is missed.
+                        const xcb_damage_damage_t d = xcb_generate_id(conn_);
+                        xcb_damage_create(conn_, d, c->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        damages_.push_back(d);
+                        xcb_flush(conn_);
+                    }
+                } else if (type == damageNotify_) {
+                    return true;
+                }
+            }
+            if (xcb_connection_has_error(conn_) != 0) {
+                return false;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count();
+            if (left <= 0) {
+                return false;
+            }
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left));
+        }
+    }
+
+private:
+    xcb_connection_t* conn_ = nullptr;
+    xcb_window_t root_ = 0;
+    uint8_t damageNotify_ = 0;
+    std::vector<xcb_damage_damage_t> damages_;
+    bool ok_ = false;
 };
 
-// Starts program with its standard error on a pipe and reads it until the
-// shown line; the rest is drained by a thread so the program never
-// blocks on a full pipe. The child is left running.
-Started startUntilFirstScreen(const std::string& program, std::thread* drainer)
+struct Started {
+    pid_t pid = -1;
+    double firstFrameSeconds = -1;
+};
+
+// Starts program and waits for its first frame; the child is left running.
+Started startUntilFirstFrame(Screen& screen, const std::string& program)
 {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return {};
-    }
+    screen.drain();
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const auto t0 = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
         ::execv(argv[0], argv);
         ::_exit(127);
     }
-    ::close(fds[1]);
     Started s;
     s.pid = pid;
-    FILE* in = ::fdopen(fds[0], "r");
-    char line[4096];
-    const auto deadline = t0 + std::chrono::seconds(kFirstScreenTimeoutSeconds);
-    while (Clock::now() < deadline && std::fgets(line, sizeof line, in) != nullptr) {
-        if (std::strstr(line, kShown) != nullptr) {
-            s.firstScreenSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-            break;
-        }
+    if (pid > 0 && screen.waitFirstFrame(t0 + std::chrono::seconds(kFirstFrameTimeoutSeconds))) {
+        s.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     }
-    *drainer = std::thread([in] {
-        char rest[4096];
-        while (std::fgets(rest, sizeof rest, in) != nullptr) {
-        }
-        std::fclose(in);
-    });
     return s;
 }
 
-void stop(pid_t pid, std::thread* drainer)
+void stop(pid_t pid)
 {
     if (pid > 0) {
         ::kill(pid, SIGTERM);
         int status = 0;
         ::waitpid(pid, &status, 0);
-    }
-    if (drainer->joinable()) {
-        drainer->join();
     }
 }
 
@@ -118,12 +192,11 @@ double median(std::vector<double> v)
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double idlePercent(const std::string& program, int seconds)
+double idlePercent(Screen& screen, const std::string& program, int seconds)
 {
-    std::thread drainer;
-    const Started s = startUntilFirstScreen(program, &drainer);
-    if (s.firstScreenSeconds < 0) {
-        stop(s.pid, &drainer);
+    const Started s = startUntilFirstFrame(screen, program);
+    if (s.firstFrameSeconds < 0) {
+        stop(s.pid);
         return -1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
@@ -132,7 +205,7 @@ double idlePercent(const std::string& program, int seconds)
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double c1 = cpuSeconds(s.pid);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    stop(s.pid, &drainer);
+    stop(s.pid);
     return c0 < 0 || c1 < 0 ? -1 : 100.0 * (c1 - c0) / wall;
 }
 
@@ -149,28 +222,35 @@ int main(int argc, char** argv)
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const int idleSeconds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
 
+    Screen screen;
+    if (!screen.ok()) {
+        std::printf("\nGOAL start to first painted frame at most %.0fx an empty Qt window\n"
+                    "  no X server with the damage extension (DISPLAY)\n  RESULT NOT MEASURED\n",
+                    kStartupMaxRatio);
+        return 1;
+    }
+
     std::vector<double> figureTimes;
     std::vector<double> floorTimes;
     for (int i = 0; i < runs; ++i) {
         for (const auto* program : {&floor, &figure}) {
-            std::thread drainer;
-            const Started s = startUntilFirstScreen(*program, &drainer);
-            stop(s.pid, &drainer);
-            if (s.firstScreenSeconds >= 0) {
-                (program == &figure ? figureTimes : floorTimes).push_back(s.firstScreenSeconds);
+            const Started s = startUntilFirstFrame(screen, *program);
+            stop(s.pid);
+            if (s.firstFrameSeconds >= 0) {
+                (program == &figure ? figureTimes : floorTimes).push_back(s.firstFrameSeconds);
             }
             std::printf("start-up run %d %-12s %s\n", i + 1,
                         program == &figure ? "figure" : "floor",
-                        s.firstScreenSeconds < 0
-                            ? "no first screen"
-                            : (std::to_string(s.firstScreenSeconds * 1e3) + " ms").c_str());
+                        s.firstFrameSeconds < 0
+                            ? "no first frame"
+                            : (std::to_string(s.firstFrameSeconds * 1e3) + " ms").c_str());
         }
     }
 
-    std::printf("\nGOAL start to first screen at most %.0fx an empty Qt window\n",
+    std::printf("\nGOAL start to first painted frame at most %.0fx an empty Qt window\n",
                 kStartupMaxRatio);
     if (figureTimes.size() != static_cast<size_t>(runs) || floorTimes.empty()) {
-        std::printf("  a run showed no first screen\n  RESULT MISSED\n");
+        std::printf("  a run showed no first frame\n  RESULT MISSED\n");
     } else {
         const double a = median(figureTimes);
         const double b = median(floorTimes);
@@ -181,11 +261,11 @@ int main(int argc, char** argv)
         std::printf("  RESULT %s\n", a / b <= kStartupMaxRatio ? "MET" : "MISSED");
     }
 
-    std::printf("\nGOAL idle under %.0f%% of a core (%d s after the first screen and %d s "
+    std::printf("\nGOAL idle under %.0f%% of a core (%d s after the first frame and %d s "
                 "settling)\n",
                 kIdleMaxPercent, idleSeconds, kSettleSeconds);
-    const double figureIdle = idlePercent(figure, idleSeconds);
-    const double floorIdle = idlePercent(floor, idleSeconds);
+    const double figureIdle = idlePercent(screen, figure, idleSeconds);
+    const double floorIdle = idlePercent(screen, floor, idleSeconds);
     std::printf("  %-34s %.2f %% of a core\n", ("figure " + figure).c_str(), figureIdle);
     std::printf("  %-34s %.2f %% of a core\n", ("floor  " + floor).c_str(), floorIdle);
     std::printf("  RESULT %s\n",
