@@ -14,6 +14,7 @@
 #include "core/gdata.h"
 #include "dialogs/msgdialog.h"
 #include "mainwindow/aimingrules.h"
+#include "mainwindow/formicons.h"
 #include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "ui_maindialog.h"
@@ -133,7 +134,7 @@ void MainDialog::autoStartCamera()
 void MainDialog::switchFlashOff()
 {
     g_pData->m_bFlashOn = false;
-    ui->buttonFlash->setIcon(QIcon(QString::fromLatin1(kFlashOff)));
+    ui->buttonFlash->setIcon(form::sharedIcon(QString::fromLatin1(kFlashOff)));
     g_pData->FlashOff();
 }
 
@@ -145,7 +146,7 @@ void MainDialog::on_buttonFlash_clicked()
     }
     if (aiming::brightnessOk(g_pData->m_nBrightness, false)) {
         g_pData->m_bFlashOn = true;
-        ui->buttonFlash->setIcon(QIcon(QString::fromLatin1(kFlashOn)));
+        ui->buttonFlash->setIcon(form::sharedIcon(QString::fromLatin1(kFlashOn)));
         g_pData->FlashOn();
         return;
     }

@@ -6,7 +6,8 @@
 # changes is the cost: a widget with a style sheet is polished again each time
 # the subtree holding it is given a new parent, and the form nests its pages
 # three and four deep, so uic's order polished most widgets four or five
-# times before the window was first shown.
+# times before the window was first shown. Its icons are also handed to
+# form::addIconFile, which decodes each when it is first drawn.
 #
 #   cmake -DIN=uic-output.h -DOUT=ui_maindialog.h -P formheader.cmake
 #
@@ -35,6 +36,13 @@ foreach(addition IN LISTS additions)
                    form "${form}")
     math(EXPR moved "${moved} + 1")
 endforeach()
+
+# The form's icons are decoded when first drawn (mainwindow/formicons.h):
+# every icon file uic adds goes through form::addIconFile instead.
+string(REGEX REPLACE "\n( +)(icon[0-9]*)\\.addFile\\(" "\n\\1form::addIconFile(\\2, "
+       form "${form}")
+string(REPLACE "#include <QtGui/QIcon>\n"
+               "#include <QtGui/QIcon>\n#include \"mainwindow/formicons.h\"\n" form "${form}")
 
 list(LENGTH additions expected)
 if(expected EQUAL 0 OR NOT moved EQUAL expected)

@@ -1,4 +1,5 @@
 #include "mainwindow/formpages.h"
+#include "mainwindow/formicons.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -52,7 +53,7 @@ void setColumnWidths(QTableView* view, const QList<int>& widths)
 
 QIcon checkIcon(bool on)
 {
-    return QIcon(QString::fromLatin1(on ? kCheckOn : kCheckOff));
+    return sharedIcon(QString::fromLatin1(on ? kCheckOn : kCheckOff));
 }
 
 } // namespace form

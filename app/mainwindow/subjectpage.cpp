@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "core/gdata.h"
+#include "mainwindow/formicons.h"
 #include "mainwindow/formpages.h"
 #include "mainwindow/maindialog.h"
 #include "ui_maindialog.h"
@@ -27,8 +28,8 @@ void MainDialog::pageMainInfoInputInit()
     formMale = true;
 
     ui->editName->setText(QString::fromLatin1(form::kNamePrompt));
-    ui->buttonMale->setIcon(QIcon(QString::fromLatin1(kMaleOn)));
-    ui->buttonFemale->setIcon(QIcon(QString::fromLatin1(kFemaleOff)));
+    ui->buttonMale->setIcon(form::sharedIcon(QString::fromLatin1(kMaleOn)));
+    ui->buttonFemale->setIcon(form::sharedIcon(QString::fromLatin1(kFemaleOff)));
 
     ui->editDate->setText(QString::fromLatin1(form::kDatePrompt));
     ui->editYear->setText(QStringLiteral("Year"));
@@ -44,16 +45,16 @@ void MainDialog::on_buttonMale_clicked()
 {
     formMale = true;
     g_pData->m_bMale = true;
-    ui->buttonMale->setIcon(QIcon(QString::fromLatin1(kMaleOn)));
-    ui->buttonFemale->setIcon(QIcon(QString::fromLatin1(kFemaleOff)));
+    ui->buttonMale->setIcon(form::sharedIcon(QString::fromLatin1(kMaleOn)));
+    ui->buttonFemale->setIcon(form::sharedIcon(QString::fromLatin1(kFemaleOff)));
 }
 
 void MainDialog::on_buttonFemale_clicked()
 {
     formMale = false;
     g_pData->m_bMale = false;
-    ui->buttonMale->setIcon(QIcon(QString::fromLatin1(kMaleOff)));
-    ui->buttonFemale->setIcon(QIcon(QString::fromLatin1(kFemaleOn)));
+    ui->buttonMale->setIcon(form::sharedIcon(QString::fromLatin1(kMaleOff)));
+    ui->buttonFemale->setIcon(form::sharedIcon(QString::fromLatin1(kFemaleOn)));
 }
 
 void MainDialog::on_buttonCamera_clicked()

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -165,3 +168,40 @@ TEST_F(FormTest, FixedTextsFitTheirWidgetsAtTheProgramsDpi)
 }
 
 } // namespace
+
+// The form's icons are decoded only when drawn; what they draw is what an
+// icon QIcon itself makes from the form's file draws, and a button whose
+// icon was never drawn or measured still holds it.
+TEST_F(FormTest, IconsShowTheFormsPictures)
+{
+    QFile ui(QStringLiteral(VORNAK_SOURCE_DIR "/app/mainwindow/maindialog.ui"));
+    ASSERT_TRUE(ui.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&ui);
+    QStringList widgets;
+    QString file;
+    int checked = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
+            widgets.append(xml.attributes().value(QLatin1String("name")).toString());
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("widget")) {
+            widgets.removeLast();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("normaloff")) {
+            file = xml.readElementText();
+            auto* button = find<QAbstractButton>(widgets.last().toLatin1().constData());
+            ASSERT_NE(button, nullptr);
+            const QIcon icon = button->icon();
+            ASSERT_FALSE(icon.isNull()) << widgets.last().toStdString();
+            const QIcon plain(file);
+            const QSize size = button->iconSize();
+            EXPECT_EQ(icon.actualSize(size), plain.actualSize(size)) << file.toStdString();
+            EXPECT_EQ(icon.pixmap(size).toImage(), plain.pixmap(size).toImage())
+                << file.toStdString();
+            EXPECT_EQ(icon.pixmap(size, QIcon::Disabled).toImage(),
+                      plain.pixmap(size, QIcon::Disabled).toImage())
+                << file.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
