@@ -8,6 +8,7 @@
 #include "platform/sys.h"
 #include "services/deploysettings.h"
 #include "services/mailjob.h"
+#include "services/traceredact.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -22,6 +23,7 @@ constexpr int kArgumentCount = 5;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    installTraceRedaction();
     if (argc != kArgumentCount + 1 ||
         (std::strcmp(argv[5], "1") != 0 && std::strcmp(argv[5], "0") != 0)) {
         std::fprintf(stderr, "usage: smtpSend RECIPIENT SUBJECT HTML ATTACHMENT 1|0\n");

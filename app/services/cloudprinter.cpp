@@ -3,6 +3,7 @@
 #include "services/common.h"
 #include "services/deploysettings.h"
 #include "services/printmarkup.h"
+#include "services/traceredact.h"
 
 #include <QDebug>
 
@@ -20,6 +21,7 @@ QString printMarkup(common& http, const DeploySettings& settings, const QString&
     f.memberCode = memberCode;
     f.deviceID = printerID;
     f.securityCode = printSignature(f.memberCode, f.deviceID, QString(), f.reqTime, signingText);
+    addTraceSecret(f.securityCode);
     f.msgDetail = markup;
     const QString url = QStringLiteral("http://%1/apisc/sendMsg").arg(host);
     const QString answer = http.httpPostRequest(url, printRequestBody(f), kPrintSeconds);

@@ -1,6 +1,7 @@
 #include "services/cmdutil.h"
 
 #include "platform/programs.h"
+#include "services/traceredact.h"
 #include "services/wpatables.h"
 
 #include <QByteArray>
@@ -149,6 +150,7 @@ QString CmdUtil::wireless_setssid(int id, const QString& ssid) const
 
 QString CmdUtil::wireless_setpsk(int id, const QString& passphrase) const
 {
+    addTraceSecret(passphrase);
     return setNetworkValue(id, "psk", passphrase);
 }
 

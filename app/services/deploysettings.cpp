@@ -1,5 +1,7 @@
 #include "services/deploysettings.h"
 
+#include "services/traceredact.h"
+
 #include "platform/sys.h"
 
 #include <QDebug>
@@ -52,7 +54,17 @@ DeploySettings DeploySettings::load()
     if (file.permissions() & loose) {
         qDebug().noquote() << "deploy.ini: readable by others, should be mode 0600";
     }
-    return fromText(file.readAll());
+    DeploySettings settings = fromText(file.readAll());
+    settings.maskSecretsInTraces();
+    return settings;
+}
+
+void DeploySettings::maskSecretsInTraces() const
+{
+    for (const char* key :
+         {"print/member_code", "print/signing_text", "mail/password", "service/code"}) {
+        addTraceSecret(m_values.value(QString::fromLatin1(key)));
+    }
 }
 
 QString DeploySettings::value(const QString& section, const QString& key) const

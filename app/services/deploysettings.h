@@ -34,7 +34,7 @@ public:
     static DeploySettings fromText(const QByteArray& text);
     // Reads CAMCFG/deploy.ini of the program's directory. A missing or
     // unreadable file gives empty settings (every service then reports the
-    // key it lacks).
+    // key it lacks). The secrets read are masked in every trace from then on.
     static DeploySettings load();
     // The device path of deploy.ini.
     static QString filePath();
@@ -73,5 +73,7 @@ public:
     QString serviceCode() const { return required("service", "code"); }
 
 private:
+    void maskSecretsInTraces() const;
+
     QHash<QString, QString> m_values; // "section/key" -> value
 };

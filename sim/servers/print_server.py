@@ -7,7 +7,9 @@ MD5(memberCode + deviceID + msgNo + reqTime + signing text), and answers
 {"code":0,...} when all hold, {"code":1,"msg":reason} otherwise. The printed
 text is recorded, never printed.
 
-Fault modes (--fault): timeout (never answer), http500, refuse (code 1).
+Fault modes (--fault): timeout (never answer), http500, refuse (code 1),
+echo (answers 200 with the request's body as it came, as a debugging proxy
+or a careless service does).
 """
 import hashlib
 import http.server
@@ -59,6 +61,8 @@ def main():
             standin.record(args, facts)
             if args.fault == "timeout":
                 return standin.hang()
+            if args.fault == "echo":
+                return self.send_body(200, body, "text/plain")
             if args.fault == "http500":
                 return self.answer(500, {"code": 500})
             if self.path != "/apisc/sendMsg":

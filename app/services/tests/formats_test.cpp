@@ -1,9 +1,10 @@
 // The pure formats: analysis reply, version descriptor, print mark-up and
-// signature, report table.
+// signature, report table, trace masking.
 #include "core/resultrecord.h"
 #include "services/analysisreply.h"
 #include "services/printmarkup.h"
 #include "services/reporttable.h"
+#include "services/traceredact.h"
 #include "services/versiondescriptor.h"
 
 #include <QCryptographicHash>
@@ -188,4 +189,39 @@ TEST(ReportTableFormat, VideoReportKeyStaysInItsDirectory)
     EXPECT_FALSE(videoReportKey("a,b|t").parsed);
     EXPECT_FALSE(videoReportKey("a,b,c").parsed);
     EXPECT_TRUE(videoReportKey("a,b,c,d|t").parsed);
+}
+
+TEST(TraceRedaction, RegisteredSecretsAndPlacedOnesAreMaskedWherever)
+{
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString password = QStringLiteral("p&ss w0rd!");
+    addTraceSecret(key);
+    addTraceSecret(password);
+    addTraceSecret(QStringLiteral("K7Q2ZP9X"));
+    struct Case {
+        const char* line;
+        const char* masked;
+    };
+    const Case cases[] = {
+        // An echoed form, JSON and free text: the registered values.
+        {"[R] P [charset=1&memberCode=0123456789abcdef0123456789abcdef&deviceID=P]",
+         "[R] P [charset=1&memberCode=***&deviceID=P]"},
+        {"{\"key\":\"0123456789abcdef0123456789abcdef\",\"echo\":\"K7Q2ZP9X\"}",
+         "{\"key\":\"***\",\"echo\":\"***\"}"},
+        {"login p&ss w0rd! refused, again p%26ss%20w0rd%21", "login *** refused, again ***"},
+        // Secret by place, whoever sent the value.
+        {"securityCode=9f86d081884c7d659a2feaa0c55ad015&mode=2", "securityCode=***&mode=2"},
+        {"{\"memberCode\":\"ffff\",\"code\":1}", "{\"memberCode\":\"***\",\"code\":1}"},
+        {"wpa_cli -i wlan0 set_network 3 psk \"my home net\" [OK]",
+         "wpa_cli -i wlan0 set_network 3 psk *** [OK]"},
+        {"set_network 3 psk 0123abcd", "set_network 3 psk ***"},
+        // Nothing else changes.
+        {"key_mgmt=WPA2-PSK ssid=Home code=0 [R] C [200] R [0]",
+         "key_mgmt=WPA2-PSK ssid=Home code=0 [R] C [200] R [0]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(redactTrace(QString::fromUtf8(c.line)).toStdString(), c.masked) << c.line;
+    }
+    EXPECT_EQ(redactFormSecrets("a=1&memberCode=x&securityCode=&b=2").toStdString(),
+              "a=1&memberCode=***&securityCode=&b=2");
 }

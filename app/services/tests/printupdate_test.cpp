@@ -10,6 +10,10 @@
 #include "services/deploysettings.h"
 #include "services/firmwareupdate.h"
 #include "services/printmarkup.h"
+#include "services/traceredact.h"
+
+#include "core/camcfg.h"
+#include "core/gdata.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -69,6 +73,41 @@ TEST_F(Print, SignedFormReachesTheServiceInOrderAndUnchanged)
     EXPECT_FALSE(traces.contains(kMember));
     EXPECT_FALSE(traces.contains(kSigning));
     EXPECT_TRUE(traces.contains("memberCode=***"));
+}
+
+// A service (or a proxy on the way) that answers with the request it got:
+// the program traces the answer whole, and still no secret of deploy.ini
+// shows in any line as the program's message handler writes it.
+TEST_F(Print, AnEchoedRequestShowsNoSecretInAnyTrace)
+{
+    StandIn echo(QStringLiteral("print_server.py"),
+                 {"--member-code", kMember, "--signing-text", kSigning, "--fault", "echo"});
+    const QString password = QStringLiteral("mail-Pw-5150");
+    const QString serviceCode = QStringLiteral("7c1e42");
+    writeDeployIni(QStringLiteral("[print]\nhost=127.0.0.1:%1\nmember_code=%2\nsigning_text=%3\n"
+                                  "[mail]\npassword=%4\n[service]\ncode=%5\n")
+                       .arg(echo.port())
+                       .arg(kMember, kSigning, password, serviceCode)
+                       .toUtf8());
+    GData data;
+    data.InitCommonAndConfig();
+    data.m_pCamCfg->printerID = QStringLiteral("PRN-7");
+    TraceCapture traces;
+    const QtMessageHandler wrapped = installTraceRedaction();
+    EXPECT_EQ(data.httpPrintTestpage(), "Error"); // an echo is no success
+    qDebug().noquote() << "typed" << serviceCode << "and" << password;
+    qInstallMessageHandler(wrapped);
+    delete data.m_pCommon;
+    data.m_pCommon = nullptr;
+
+    // The echo was traced, with its secrets masked.
+    EXPECT_TRUE(traces.contains("[R] P [charset=1&reqTime=")) << traces.all().toStdString();
+    EXPECT_TRUE(traces.contains("memberCode=***&deviceID=PRN-7"));
+    EXPECT_TRUE(traces.contains("securityCode=***&msgDetail="));
+    EXPECT_TRUE(traces.contains("typed *** and ***"));
+    for (const QString& secret : {kMember, kSigning, password, serviceCode}) {
+        EXPECT_FALSE(traces.contains(secret)) << secret.toStdString();
+    }
 }
 
 TEST_F(Print, EveryFailureIsError)
