@@ -53,6 +53,7 @@ CmdUtil::CmdUtil(QObject* parent)
       m_strRemoveNetwork(QStringLiteral("wpa_cli -i wlan0 remove_network")),
       m_strSaveConfig(QStringLiteral("wpa_cli -i wlan0 save_config")),
       m_strReconfigure(QStringLiteral("wpa_cli -i wlan0 save_config")),
+      m_strReassociate(QStringLiteral("wpa_cli -i wlan0 reassociate")),
       m_strStatus(QStringLiteral("wpa_cli -i wlan0 status")),
       m_strSignalPoll(QStringLiteral("wpa_cli -i wlan0 signal_poll"))
 {
@@ -204,6 +205,10 @@ QString CmdUtil::wireless_reconfigure() const
 {
     return sendCommand(m_strReconfigure);
 }
+QString CmdUtil::wireless_reassociate() const
+{
+    return sendCommand(m_strReassociate);
+}
 QString CmdUtil::wireless_getstatus() const
 {
     return sendCommand(m_strStatus);
@@ -228,7 +233,14 @@ QString CmdUtil::wireless_selectnetwork(int id) const
         wireless_setpriority(n, n == id ? kSelectedPriority : kOtherPriority);
     }
     wireless_enableallnetwork();
-    return wireless_reconfigure();
+    const QString saved = wireless_reconfigure();
+    if (!wpa::isOk(saved)) {
+        return saved;
+    }
+    // Only now does wpa_supplicant leave the network it is on, for the best
+    // one by the new priorities. select_network would do it too, but would
+    // leave every other network disabled in the saved file.
+    return wireless_reassociate();
 }
 
 bool CmdUtil::wireless_is_connected() const

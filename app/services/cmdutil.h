@@ -47,8 +47,10 @@ public:
     QString wireless_getstatus() const;
     QString wireless_getRSSI() const;
     QString wireless_udhcpnetwork() const;
+    QString wireless_reassociate() const;
     // Priority 10 for this network and 1 for every other saved one, all
-    // enabled, the configuration saved; the save's answer.
+    // enabled, the configuration saved, and wpa_supplicant told to select
+    // again; "OK" when the save and the new selection were taken.
     QString wireless_selectnetwork(int id) const;
     // Whether wpa_supplicant reports the association as completed.
     bool wireless_is_connected() const;
@@ -76,6 +78,9 @@ private:
     // The "reconfigure" step saves wpa_supplicant's configuration: it is the
     // save_config line on purpose.
     const QString m_strReconfigure;
+    // Makes wpa_supplicant pick the best enabled network again: neither new
+    // priorities nor a save make it leave the network it is on.
+    const QString m_strReassociate;
     const QString m_strStatus;
     const QString m_strSignalPoll;
     static constexpr const char* m_szUdhcpc = "udhcpc -i wlan0 -q";

@@ -72,18 +72,22 @@ WifiNetworkChanges::AddResult WifiNetworkChanges::add(const QString& ssid,
         discard(id);
         return AddResult::Failed;
     }
-    for (int poll = 0; poll < kJoinPolls; ++poll) {
+    wpa::JoinWatch watch(ssid);
+    wpa::JoinWatch::Verdict verdict = wpa::JoinWatch::Verdict::Undecided;
+    for (int poll = 0; poll < kJoinPolls && verdict == wpa::JoinWatch::Verdict::Undecided; ++poll) {
         QThread::msleep(static_cast<unsigned long>(m_pollMs));
-        const QString state = wpa::parseStatus(m_cmd.wireless_getstatus()).state;
-        if (state == QLatin1String("DISCONNECTED") || state == QLatin1String("4WAY_HANDSHAKE")) {
-            discard(id);
-            return AddResult::JoinFailed;
-        }
-        if (state == QLatin1String("COMPLETED")) {
-            break;
-        }
+        const wpa::Status status = wpa::parseStatus(m_cmd.wireless_getstatus());
+        verdict = watch.observe(status.state, status.ssid);
     }
-    // Associated, or still undecided after the last poll: kept as a success.
+    if (verdict == wpa::JoinWatch::Verdict::Undecided) {
+        verdict = watch.last();
+    }
+    if (verdict == wpa::JoinWatch::Verdict::Refused) {
+        discard(id);
+        return AddResult::JoinFailed;
+    }
+    // Associated with this network, or still undecided after the last poll:
+    // kept as a success.
     m_cmd.wireless_saveconfig();
     return AddResult::Joined;
 }

@@ -24,7 +24,8 @@ public:
 
     // The id of the saved network with this decoded SSID, -1 when none.
     int findSaved(const QString& ssid) const;
-    // Gives the saved network the highest priority, enables all and saves.
+    // Gives the saved network the highest priority, enables all, saves and
+    // has wpa_supplicant move to it.
     bool switchTo(const QString& ssid) const;
     // Removes the saved network and saves.
     bool remove(const QString& ssid) const;

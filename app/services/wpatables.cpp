@@ -203,6 +203,32 @@ Status parseStatus(const QString& answer)
     return status;
 }
 
+bool JoinWatch::onOther(const QString& state, const QString& ssid) const
+{
+    return state == QLatin1String("COMPLETED") && ssid != m_ssid;
+}
+
+JoinWatch::Verdict JoinWatch::observe(const QString& state, const QString& ssid)
+{
+    m_lastOnOther = onOther(state, ssid);
+    if (state == QLatin1String("DISCONNECTED") || state == QLatin1String("4WAY_HANDSHAKE")) {
+        return Verdict::Refused;
+    }
+    if (state == QLatin1String("COMPLETED")) {
+        if (!m_lastOnOther) {
+            return Verdict::Joined;
+        }
+        return m_left ? Verdict::Refused : Verdict::Undecided;
+    }
+    m_left = true;
+    return Verdict::Undecided;
+}
+
+JoinWatch::Verdict JoinWatch::last() const
+{
+    return m_lastOnOther ? Verdict::Refused : Verdict::Joined;
+}
+
 int parseSignalPoll(const QString& answer)
 {
     const QString first = answerLines(answer).value(0).trimmed();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace wpa {
@@ -56,6 +57,31 @@ struct Status {
     QString state;
 };
 Status parseStatus(const QString& answer);
+
+// Judges a join poll by poll from the association status. Only COMPLETED on
+// the network being joined is a join: a device that was on another network
+// stays there while wpa_supplicant scans, and goes back to it when the new
+// one refuses the handshake. DISCONNECTED and 4WAY_HANDSHAKE are a refusal,
+// and so is being back on another network once the device had left it.
+class JoinWatch {
+public:
+    enum class Verdict { Undecided, Joined, Refused };
+
+    explicit JoinWatch(QString ssid) : m_ssid(std::move(ssid)) {}
+
+    // The verdict after one more poll (state and decoded SSID of a status).
+    Verdict observe(const QString& state, const QString& ssid);
+    // The verdict when no poll is left: still on another network is no join;
+    // anything else undecided counts as joined.
+    Verdict last() const;
+
+private:
+    bool onOther(const QString& state, const QString& ssid) const;
+
+    QString m_ssid;
+    bool m_left = false;
+    bool m_lastOnOther = false;
+};
 
 // The signal level of a signal_poll answer in dBm, 0 when its first line
 // carries none.

@@ -12,8 +12,20 @@
 // Without the file two access points are in range.
 //
 // State: DIR/sim/wpa_saved (the saved configuration) and DIR/sim/wpa_running
-// (the networks wpa_supplicant holds), one network a line. Without them the
-// first access point is saved with its passphrase, so the board starts joined.
+// (the networks wpa_supplicant holds), one network a line, and
+// DIR/sim/wpa_assoc (the association). Without them the first access point
+// is saved with its passphrase, so the board starts joined.
+//
+// The association behaves as wpa_supplicant's does: it stays on the network
+// it has until something makes it select again (reassociate, reconfigure,
+// select_network, reconnect after disconnect, the network removed, disabled
+// or out of range, an enable while it is on none); new priorities, enabling
+// and saving change nothing. A selection takes a scan, then the enabled
+// network of highest priority in range is associated (ASSOCIATING). With the
+// right passphrase it is COMPLETED; with a wrong one the handshake hangs in
+// 4WAY_HANDSHAKE until the access point gives up, DISCONNECTED follows, the
+// network is left aside for a while ([TEMP-DISABLED]) and the next best one
+// is joined.
 // Faults (DIR/sim/faults, see faults.h): wpa-down (no wpa_supplicant to talk
 // to), wpa-add (add_network fails), wpa-save (save_config fails).
 
@@ -27,8 +39,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,12 +229,131 @@ std::vector<Network> reread(std::vector<Network> saved)
     return saved;
 }
 
+// How long wpa_supplicant takes for each step of a join, in milliseconds: a
+// scan, the association, and a 4-way handshake that the access point keeps
+// refusing before it gives up. The scan and the refused handshake can be
+// steered (DIR/sim/wpa_scan_ms, DIR/sim/wpa_handshake_ms).
+constexpr double kScanMs = 1500;
+constexpr long long kAssociateMs = 300;
+constexpr double kRefusedHandshakeMs = 2500;
+constexpr long long kDisconnectedMs = 200;
+// A supplicant that was started before anything asked has settled.
+constexpr long long kSettledMs = 60000;
+
+long long nowMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// After a refused handshake wpa_supplicant leaves the network aside for a
+// while, longer after each failure.
+long long tempDisableMs(int failures)
+{
+    static const long long kSeconds[] = {10, 20, 30, 60, 60, 90};
+    const int i = std::min<int>(failures, static_cast<int>(std::size(kSeconds))) - 1;
+    return kSeconds[std::max(i, 0)] * 1000;
+}
+
+// What wpa_supplicant is doing about its association, kept between calls in
+// DIR/sim/wpa_assoc. The association changes only when something makes it
+// select again (reassociate, reconnect after disconnect, reconfigure, select,
+// the current network removed, disabled or out of range, an enable while it
+// is not associated) or when a join is refused; a new priority or a save
+// changes nothing.
+struct Association {
+    bool scanPending = true;                // a scan runs, then the best network is picked
+    long long scanSince = 0;                // when that scan began
+    bool forced = false;                    // reassociate: join even the network it is on
+    bool disconnected = false;              // after "disconnect", until "reconnect"
+    int current = -1;                       // the network joined or being joined
+    std::string bssid;                      // its access point
+    long long attemptAt = 0;                // when the association with it began
+    std::map<int, int> failures;            // refused handshakes per network
+    std::map<int, long long> disabledUntil; // left aside until then
+
+    void load(const std::string& path)
+    {
+        std::ifstream in(path);
+        if (!in) {
+            scanSince = nowMs() - kSettledMs;
+            return;
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) {
+                continue;
+            }
+            const std::string key = line.substr(0, eq);
+            const std::string value = line.substr(eq + 1);
+            const long long number = std::atoll(value.c_str());
+            if (key == "scan") {
+                scanPending = number != 0;
+            } else if (key == "scan_since") {
+                scanSince = number;
+            } else if (key == "forced") {
+                forced = number != 0;
+            } else if (key == "disconnected") {
+                disconnected = number != 0;
+            } else if (key == "current") {
+                current = static_cast<int>(number);
+            } else if (key == "bssid") {
+                bssid = value;
+            } else if (key == "attempt_at") {
+                attemptAt = number;
+            } else if (key == "failure") {
+                int id = 0;
+                int count = 0;
+                long long until = 0;
+                if (std::sscanf(value.c_str(), "%d %d %lld", &id, &count, &until) == 3) {
+                    failures[id] = count;
+                    disabledUntil[id] = until;
+                }
+            }
+        }
+    }
+
+    void store(const std::string& path) const
+    {
+        const std::string tmp = path + ".new";
+        {
+            std::ofstream out(tmp, std::ios::trunc);
+            out << "scan=" << scanPending << "\nscan_since=" << scanSince << "\nforced=" << forced
+                << "\ndisconnected=" << disconnected << "\ncurrent=" << current
+                << "\nbssid=" << bssid << "\nattempt_at=" << attemptAt << "\n";
+            for (const auto& [id, count] : failures) {
+                out << "failure=" << id << ' ' << count << ' ' << disabledUntil.at(id) << "\n";
+            }
+        }
+        std::rename(tmp.c_str(), path.c_str());
+    }
+
+    void selectAgain(long long at)
+    {
+        scanPending = true;
+        scanSince = at;
+    }
+    void leave()
+    {
+        current = -1;
+        bssid.clear();
+    }
+};
+
 class Supplicant {
 public:
     Supplicant()
-        : savedPath_(sim::steeringPath("wpa_saved")), runningPath_(sim::steeringPath("wpa_running"))
+        : savedPath_(sim::steeringPath("wpa_saved")),
+          runningPath_(sim::steeringPath("wpa_running")),
+          assocPath_(sim::steeringPath("wpa_assoc")),
+          scanMs_(static_cast<long long>(sim::steeringNumber("wpa_scan_ms", kScanMs))),
+          refusedMs_(
+              static_cast<long long>(sim::steeringNumber("wpa_handshake_ms", kRefusedHandshakeMs)))
     {
         aps_ = accessPoints();
+        assoc_.load(assocPath_);
         if (loadNetworks(runningPath_, &running_)) {
             return;
         }
@@ -240,6 +375,26 @@ public:
 
     std::string run(const std::string& cmd, const std::vector<std::string>& args)
     {
+        // First whatever happened since the last command.
+        const long long now = nowMs();
+        advance(now);
+        const std::string answer = dispatch(cmd, args, now);
+        advance(now);
+        return answer;
+    }
+
+    void save()
+    {
+        if (changed_) {
+            storeNetworks(runningPath_, running_);
+        }
+        assoc_.store(assocPath_);
+    }
+
+private:
+    std::string dispatch(const std::string& cmd, const std::vector<std::string>& args,
+                         long long now)
+    {
         if (cmd == "scan") {
             return "OK\n";
         }
@@ -247,7 +402,7 @@ public:
             return scanResults();
         }
         if (cmd == "list_networks") {
-            return listNetworks();
+            return listNetworks(now);
         }
         if (cmd == "add_network") {
             return addNetwork();
@@ -256,10 +411,10 @@ public:
             return setNetwork(args);
         }
         if (cmd == "enable_network" || cmd == "disable_network" || cmd == "select_network") {
-            return enable(cmd, args);
+            return enable(cmd, args, now);
         }
         if (cmd == "remove_network") {
-            return removeNetwork(args);
+            return removeNetwork(args, now);
         }
         if (cmd == "save_config") {
             if (sim::faultActive(sim::fault::kWpaSave)) {
@@ -269,37 +424,55 @@ public:
             return "OK\n";
         }
         if (cmd == "reconfigure") {
+            // The file is read again, with new network numbers: the old
+            // association ends and a new one is chosen.
             std::vector<Network> saved;
             loadNetworks(savedPath_, &saved);
             running_ = reread(saved);
             changed_ = true;
+            assoc_.leave();
+            assoc_.failures.clear();
+            assoc_.disabledUntil.clear();
+            assoc_.selectAgain(now);
+            return "OK\n";
+        }
+        if (cmd == "reassociate") {
+            assoc_.disconnected = false;
+            assoc_.forced = true;
+            assoc_.selectAgain(now);
+            return "OK\n";
+        }
+        if (cmd == "reconnect") {
+            // Only a device that was told to disconnect connects again.
+            if (assoc_.disconnected) {
+                assoc_.disconnected = false;
+                assoc_.selectAgain(now);
+            }
+            return "OK\n";
+        }
+        if (cmd == "disconnect") {
+            assoc_.disconnected = true;
+            assoc_.scanPending = false;
+            assoc_.leave();
             return "OK\n";
         }
         if (cmd == "status") {
-            return status();
+            return status(now);
         }
         if (cmd == "signal_poll") {
-            const Association a = associate();
-            if (a.state != "COMPLETED") {
+            const State s = state(now);
+            if (s.name != "COMPLETED") {
                 return "FAIL\n";
             }
-            return "RSSI=" + std::to_string(a.ap->signal) +
-                   "\nLINKSPEED=65\nNOISE=9999\nFREQUENCY=" + a.ap->frequency + "\n";
+            return "RSSI=" + std::to_string(s.ap->signal) +
+                   "\nLINKSPEED=65\nNOISE=9999\nFREQUENCY=" + s.ap->frequency + "\n";
         }
         return "UNKNOWN COMMAND\n";
     }
 
-    void save()
-    {
-        if (changed_) {
-            storeNetworks(runningPath_, running_);
-        }
-    }
-
-private:
-    struct Association {
-        std::string state;
-        const Network* net = nullptr;
+    struct State {
+        std::string name;
+        const Network* net = nullptr; // shown from ASSOCIATED on
         const AccessPoint* ap = nullptr;
     };
 
@@ -309,6 +482,11 @@ private:
         if (!parseInt(idText, &id)) {
             return nullptr;
         }
+        return findId(id);
+    }
+
+    Network* findId(int id)
+    {
         for (Network& n : running_) {
             if (n.id == id) {
                 return &n;
@@ -316,6 +494,7 @@ private:
         }
         return nullptr;
     }
+    const Network* findId(int id) const { return const_cast<Supplicant*>(this)->findId(id); }
 
     const AccessPoint* strongest(const std::string& ssid) const
     {
@@ -328,37 +507,145 @@ private:
         return best;
     }
 
-    // The enabled network of highest priority that is in range decides.
-    Association associate() const
+    const AccessPoint* accessPoint(const std::string& bssid) const
     {
-        std::vector<const Network*> inRange;
-        bool anyEnabled = false;
-        for (const Network& n : running_) {
-            anyEnabled = anyEnabled || !n.disabled;
-            if (!n.disabled && !n.ssid.empty() && strongest(n.ssid)) {
-                inRange.push_back(&n);
+        for (const AccessPoint& ap : aps_) {
+            if (ap.bssid == bssid) {
+                return &ap;
             }
         }
-        if (inRange.empty()) {
-            return {anyEnabled ? "SCANNING" : "INACTIVE"};
+        return nullptr;
+    }
+
+    // Whether wpa_supplicant would try this network on this access point: the
+    // security has to fit (a network without key management for an open
+    // one, a passphrase network for a WPA one) and a passphrase be set.
+    static bool fits(const Network& n, const AccessPoint& ap)
+    {
+        if (ap.open()) {
+            return n.keyMgmt.find("NONE") != std::string::npos;
         }
-        std::stable_sort(inRange.begin(), inRange.end(), [](const Network* a, const Network* b) {
-            return a->priority > b->priority;
-        });
-        const Network* n = inRange.front();
-        const AccessPoint* ap = strongest(n->ssid);
-        const bool wantsPsk = n->keyMgmt.find("WPA-PSK") != std::string::npos;
-        const bool wantsOpen = n->keyMgmt.find("NONE") != std::string::npos;
-        if (ap->open()) {
-            return wantsOpen ? Association{"COMPLETED", n, ap} : Association{"DISCONNECTED"};
+        return n.keyMgmt.find("WPA-PSK") != std::string::npos && !n.psk.empty();
+    }
+
+    // The network wpa_supplicant picks after a scan: the enabled one of
+    // highest priority among those in range, then the strongest.
+    const Network* pick(long long at) const
+    {
+        const Network* best = nullptr;
+        for (const Network& n : running_) {
+            const AccessPoint* ap = n.ssid.empty() ? nullptr : strongest(n.ssid);
+            const auto until = assoc_.disabledUntil.find(n.id);
+            if (n.disabled || !ap || !fits(n, *ap) ||
+                (until != assoc_.disabledUntil.end() && until->second > at)) {
+                continue;
+            }
+            if (!best || n.priority > best->priority ||
+                (n.priority == best->priority && ap->signal > strongest(best->ssid)->signal)) {
+                best = &n;
+            }
         }
-        if (!wantsPsk) {
+        return best;
+    }
+
+    bool anyEnabled() const
+    {
+        return std::any_of(running_.begin(), running_.end(),
+                           [](const Network& n) { return !n.disabled; });
+    }
+
+    // When the join under way is refused for good: the access point gives up
+    // the handshake and wpa_supplicant has reported the disconnection.
+    long long refusedAt() const
+    {
+        return assoc_.attemptAt + kAssociateMs + refusedMs_ + kDisconnectedMs;
+    }
+
+    bool joinRefused() const
+    {
+        const Network* n = findId(assoc_.current);
+        const AccessPoint* ap = accessPoint(assoc_.bssid);
+        return n && ap && !ap->open() && n->psk != ap->passphrase;
+    }
+
+    // Brings the association up to `now`, event by event in time order.
+    void advance(long long now)
+    {
+        for (int step = 0; step < 1000; ++step) {
+            if (assoc_.disconnected) {
+                assoc_.leave();
+                return;
+            }
+            if (assoc_.current >= 0) {
+                const Network* n = findId(assoc_.current);
+                const AccessPoint* ap = accessPoint(assoc_.bssid);
+                if (!n || n->disabled || !ap || ap->ssid != n->ssid) {
+                    // Removed, disabled or gone out of range: look again.
+                    assoc_.leave();
+                    assoc_.selectAgain(now);
+                    continue;
+                }
+            }
+            const long long scanDone = assoc_.scanSince + scanMs_;
+            const bool refusing = assoc_.current >= 0 && joinRefused();
+            const long long refused = refusing ? refusedAt() : 0;
+            if (refusing && refused <= now && (!assoc_.scanPending || refused <= scanDone)) {
+                // The wrong passphrase: the network is left aside and the
+                // next best one is looked for at once.
+                const int id = assoc_.current;
+                const int count = ++assoc_.failures[id];
+                assoc_.disabledUntil[id] = refused + tempDisableMs(count);
+                assoc_.leave();
+                assoc_.selectAgain(refused);
+                continue;
+            }
+            if (assoc_.scanPending && scanDone <= now) {
+                assoc_.scanPending = false;
+                const Network* best = pick(scanDone);
+                if (!best) {
+                    if (assoc_.current < 0 && anyEnabled()) {
+                        // Nothing to join: it keeps scanning.
+                        assoc_.selectAgain(std::max(scanDone, now - scanMs_ + 1));
+                    }
+                    continue;
+                }
+                const bool same = best->id == assoc_.current;
+                if (!same || assoc_.forced) {
+                    assoc_.current = best->id;
+                    assoc_.bssid = strongest(best->ssid)->bssid;
+                    assoc_.attemptAt = scanDone;
+                }
+                assoc_.forced = false;
+                continue;
+            }
+            return;
+        }
+    }
+
+    State state(long long now) const
+    {
+        if (assoc_.disconnected) {
             return {"DISCONNECTED"};
         }
-        if (n->psk != ap->passphrase) {
-            return {"4WAY_HANDSHAKE"};
+        if (assoc_.current < 0) {
+            if (!anyEnabled()) {
+                return {"INACTIVE"};
+            }
+            return {"SCANNING"};
         }
-        return {"COMPLETED", n, ap};
+        const Network* n = findId(assoc_.current);
+        const AccessPoint* ap = accessPoint(assoc_.bssid);
+        const long long t = now - assoc_.attemptAt;
+        if (t < kAssociateMs) {
+            return {"ASSOCIATING"};
+        }
+        if (!joinRefused()) {
+            return {"COMPLETED", n, ap};
+        }
+        if (t < kAssociateMs + refusedMs_) {
+            return {"4WAY_HANDSHAKE", n, ap};
+        }
+        return {"DISCONNECTED"};
     }
 
     std::string scanResults() const
@@ -371,22 +658,25 @@ private:
         return out;
     }
 
-    std::string listNetworks() const
+    std::string listNetworks(long long now) const
     {
-        const Association a = associate();
         std::string out = "network id / ssid / bssid / flags\n";
         for (const Network& n : running_) {
             std::string flags;
-            if (a.net && a.net->id == n.id) {
-                flags = "[CURRENT]";
-            } else if (n.disabled) {
-                flags = "[DISABLED]";
+            if (n.id == assoc_.current) {
+                flags += "[CURRENT]";
+            }
+            if (n.disabled) {
+                flags += "[DISABLED]";
+            }
+            const auto until = assoc_.disabledUntil.find(n.id);
+            if (until != assoc_.disabledUntil.end() && until->second > now) {
+                flags += "[TEMP-DISABLED]";
             }
             out += std::to_string(n.id) + "\t" + wpaPrintfEncode(n.ssid) + "\tany\t" + flags + "\n";
         }
         return out;
     }
-
     std::string addNetwork()
     {
         if (sim::faultActive(sim::fault::kWpaAdd)) {
@@ -458,7 +748,7 @@ private:
         return "OK\n";
     }
 
-    std::string enable(const std::string& cmd, const std::vector<std::string>& args)
+    std::string enable(const std::string& cmd, const std::vector<std::string>& args, long long now)
     {
         if (args.empty()) {
             return "FAIL\n";
@@ -479,10 +769,23 @@ private:
             }
         }
         changed_ = true;
+        if (cmd == "select_network") {
+            // Every other network is disabled; the chosen one is joined.
+            if (target->id != assoc_.current) {
+                assoc_.leave();
+            }
+            assoc_.disconnected = false;
+            assoc_.selectAgain(now);
+        } else if (cmd == "enable_network" && assoc_.current < 0 && !assoc_.disconnected &&
+                   !assoc_.scanPending) {
+            // Not associated: an enabled network is looked for at once. An
+            // association that stands is kept.
+            assoc_.selectAgain(now);
+        }
         return "OK\n";
     }
 
-    std::string removeNetwork(const std::vector<std::string>& args)
+    std::string removeNetwork(const std::vector<std::string>& args, long long now)
     {
         if (args.empty()) {
             return "FAIL\n";
@@ -500,30 +803,43 @@ private:
                            running_.end());
         }
         changed_ = true;
+        if (!findId(assoc_.current)) {
+            // The network it was on is gone: another one is looked for.
+            assoc_.leave();
+            assoc_.selectAgain(now);
+        }
         return "OK\n";
     }
 
-    std::string status() const
+    // The fields and their order as wpa_cli 2.10 prints them: the network
+    // lines from ASSOCIATED on, so also while the handshake runs.
+    std::string status(long long now) const
     {
-        const Association a = associate();
+        const State s = state(now);
         std::string out;
-        if (a.state == "COMPLETED") {
-            out += "bssid=" + a.ap->bssid + "\nfreq=" + a.ap->frequency +
-                   "\nssid=" + wpaPrintfEncode(a.net->ssid) + "\nid=" + std::to_string(a.net->id) +
-                   "\nmode=station\nwifi_generation=4\npairwise_cipher=" +
-                   (a.ap->open() ? "NONE" : "CCMP") +
-                   "\ngroup_cipher=" + (a.ap->open() ? "NONE" : "CCMP") +
-                   "\nkey_mgmt=" + (a.ap->open() ? "NONE" : "WPA2-PSK") + "\n";
+        if (s.net) {
+            const bool open = s.ap->open();
+            out +=
+                "bssid=" + s.ap->bssid + "\nfreq=" + s.ap->frequency +
+                "\nssid=" + wpaPrintfEncode(s.net->ssid) + "\nid=" + std::to_string(s.net->id) +
+                "\nmode=station\nwifi_generation=4\npairwise_cipher=" + (open ? "NONE" : "CCMP") +
+                "\ngroup_cipher=" + (open ? "NONE" : "CCMP") +
+                "\nkey_mgmt=" + (open ? "NONE" : "WPA2-PSK") + "\n";
         }
-        out += "wpa_state=" + a.state +
-               "\naddress=02:00:00:5c:4e:01\nuuid=" + "6f1d3c1e-0b7a-5e9c-9a57-3c1f0e2d4b61\n";
+        out += "wpa_state=" + s.name +
+               "\np2p_device_address=02:00:00:5c:4e:00\naddress=02:00:00:5c:4e:01\nuuid="
+               "6f1d3c1e-0b7a-5e9c-9a57-3c1f0e2d4b61\n";
         return out;
     }
 
     std::string savedPath_;
     std::string runningPath_;
+    std::string assocPath_;
+    long long scanMs_;
+    long long refusedMs_;
     std::vector<AccessPoint> aps_;
     std::vector<Network> running_;
+    Association assoc_;
     bool changed_ = false;
 };
 
@@ -531,9 +847,10 @@ private:
 std::string commandName(const std::string& word)
 {
     static const std::vector<std::string> names = {
-        "scan",           "scan_results",    "list_networks",  "add_network",    "set_network",
-        "enable_network", "disable_network", "select_network", "remove_network", "save_config",
-        "reconfigure",    "status",          "signal_poll"};
+        "scan",           "scan_results",   "list_networks",   "add_network",
+        "set_network",    "enable_network", "disable_network", "select_network",
+        "remove_network", "save_config",    "reconfigure",     "reassociate",
+        "reconnect",      "disconnect",     "status",          "signal_poll"};
     std::string match;
     for (const std::string& name : names) {
         if (name == word) {

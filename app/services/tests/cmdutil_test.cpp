@@ -7,6 +7,9 @@
 
 #include "boardfixture.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +80,7 @@ TEST_F(SpyTest, SelectGivesTheChosenNetworkPriorityTenAndSaves)
                                     "[-i][wlan0][set_network][4][priority][10]",
                                     "[-i][wlan0][enable_network][all]",
                                     "[-i][wlan0][save_config]",
+                                    "[-i][wlan0][reassociate]",
                                 }));
 }
 
@@ -129,6 +133,7 @@ TEST_F(SpyTest, AddOpenNetworkSendsNoPassphraseAndSavesOnceJoined)
                                            "[-i][wlan0][set_network][0][priority][1]",
                                            "[-i][wlan0][enable_network][all]",
                                            "[-i][wlan0][save_config]",
+                                           "[-i][wlan0][reassociate]",
                                            "[-i][wlan0][status]",
                                            "[-i][wlan0][save_config]",
                                        }));
@@ -153,12 +158,19 @@ TEST(CmdUtil, PowerAndDhcpReachOnlyTheStandIns)
     EXPECT_EQ(board.events(), (QStringList{"poweroff", "reboot", "udhcpc -i wlan0 -q"}));
 }
 
+// The stand-in at a quicker pace than a real radio: the join polls are
+// shortened to match.
+constexpr int kStandInPollMs = 60;
+constexpr int kSettleMs = 20000; // a bound for a failure, not a pace
+
 class StandInTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         board.writeSteering("networks", kTwoNetworks);
         board.writeSteering("wpa_saved", "");
+        board.writeSteering("wpa_scan_ms", "100");
+        board.writeSteering("wpa_handshake_ms", "900");
     }
     QString savedSsids() const
     {
@@ -168,9 +180,22 @@ protected:
         }
         return names.join(',');
     }
+    // Waits until wpa_supplicant reports this state on this network.
+    bool waitForStatus(const QString& state, const QString& ssid) const
+    {
+        const QDeadlineTimer deadline(kSettleMs);
+        while (!deadline.hasExpired()) {
+            const wpa::Status status = wpa::parseStatus(cmd.wireless_getstatus());
+            if (status.state == state && status.ssid == ssid) {
+                return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
     BoardFixture board;
     CmdUtil cmd;
-    WifiNetworkChanges changes{cmd, kFastPollMs};
+    WifiNetworkChanges changes{cmd, kStandInPollMs};
 };
 
 TEST_F(StandInTest, EscapedSsidsRoundTrip)
@@ -214,7 +239,6 @@ TEST_F(StandInTest, FailedAddOrJoinLeavesNothingBehind)
         {"Ward 3", "short", WifiNetworkChanges::AddResult::Failed}, // 5 chars
         {"Ward 3", tooLong.c_str(), WifiNetworkChanges::AddResult::Failed},
         {"Ward 3", "wrong horse", WifiNetworkChanges::AddResult::JoinFailed},
-        {"Ward 3", "", WifiNetworkChanges::AddResult::JoinFailed}, // open join of a WPA network
         {"", "correct horse", WifiNetworkChanges::AddResult::Failed},
     };
     for (const Case& c : cases) {
@@ -229,18 +253,44 @@ TEST_F(StandInTest, FailedAddOrJoinLeavesNothingBehind)
 
 TEST_F(StandInTest, JoinUndecidedAfterTheLastPollCountsAsJoined)
 {
+    // Out of range, or (for wpa_supplicant) no security that fits the access
+    // point: it never tries, and keeps scanning.
     EXPECT_EQ(changes.add("Far Away", "somewhere"), WifiNetworkChanges::AddResult::Joined);
+    EXPECT_EQ(changes.add("Ward 3", ""), WifiNetworkChanges::AddResult::Joined);
     EXPECT_EQ(wpa::parseStatus(cmd.wireless_getstatus()).state, "SCANNING");
-    EXPECT_EQ(savedSsids(), "Far Away");
+    EXPECT_EQ(savedSsids(), "Far Away,Ward 3");
 }
 
-TEST_F(StandInTest, SwitchAndDeleteActOnTheLastEntryOfAnSsid)
+// A device on one network: wpa_supplicant keeps it until told to select
+// again, and goes back to it when the new one refuses the handshake.
+TEST_F(StandInTest, AConnectedDeviceJoinsOnlyWithTheRightPassphrase)
+{
+    ASSERT_EQ(changes.add("100% Free", ""), WifiNetworkChanges::AddResult::Joined);
+    ASSERT_TRUE(waitForStatus("COMPLETED", "100% Free"));
+
+    EXPECT_EQ(changes.add("Ward 3", "wrong horse"), WifiNetworkChanges::AddResult::JoinFailed);
+    EXPECT_EQ(savedSsids(), "100% Free");
+    cmd.sendCommand("wpa_cli -i wlan0 reconfigure");
+    EXPECT_EQ(savedSsids(), "100% Free");
+    EXPECT_TRUE(waitForStatus("COMPLETED", "100% Free"));
+
+    EXPECT_EQ(changes.add("Ward 3", "correct horse"), WifiNetworkChanges::AddResult::Joined);
+    const auto status = wpa::parseStatus(cmd.wireless_getstatus());
+    EXPECT_EQ(status.state, "COMPLETED");
+    EXPECT_EQ(status.ssid, "Ward 3");
+    cmd.sendCommand("wpa_cli -i wlan0 reconfigure");
+    EXPECT_EQ(savedSsids(), "100% Free,Ward 3");
+}
+
+TEST_F(StandInTest, SwitchMovesToTheChosenNetworkAndDeleteActsOnTheLastEntry)
 {
     ASSERT_EQ(changes.add("Ward 3", "correct horse"), WifiNetworkChanges::AddResult::Joined);
     ASSERT_EQ(changes.add("100% Free", ""), WifiNetworkChanges::AddResult::Joined);
-    EXPECT_EQ(wpa::parseStatus(cmd.wireless_getstatus()).ssid, "100% Free");
+    EXPECT_TRUE(waitForStatus("COMPLETED", "100% Free"));
     EXPECT_TRUE(changes.switchTo("Ward 3"));
-    EXPECT_EQ(wpa::parseStatus(cmd.wireless_getstatus()).ssid, "Ward 3");
+    EXPECT_TRUE(waitForStatus("COMPLETED", "Ward 3"));
+    EXPECT_TRUE(changes.switchTo("100% Free"));
+    EXPECT_TRUE(waitForStatus("COMPLETED", "100% Free"));
     EXPECT_FALSE(changes.switchTo("Nowhere"));
 
     // A second entry of one SSID: the last listed is the one acted on.
@@ -255,6 +305,46 @@ TEST_F(StandInTest, SwitchAndDeleteActOnTheLastEntryOfAnSsid)
     EXPECT_FALSE(changes.remove("Ward 3"));
     cmd.sendCommand("wpa_cli -i wlan0 reconfigure");
     EXPECT_EQ(savedSsids(), "100% Free");
+}
+
+// The stand-in itself: what makes wpa_supplicant leave its network, and what
+// does not.
+TEST_F(StandInTest, OnlyASelectionMovesTheAssociation)
+{
+    ASSERT_EQ(changes.add("100% Free", ""), WifiNetworkChanges::AddResult::Joined);
+    ASSERT_TRUE(waitForStatus("COMPLETED", "100% Free"));
+    const int ward = cmd.wireless_addnetwork().trimmed().toInt();
+    ASSERT_TRUE(wpa::isOk(cmd.wireless_setssid(ward, "Ward 3")));
+    ASSERT_TRUE(wpa::isOk(cmd.wireless_setpsk(ward, "correct horse")));
+    cmd.wireless_setpriority(ward, 10);
+    cmd.wireless_enableallnetwork();
+    cmd.wireless_saveconfig();
+    // A scan's time and more: still on the network it had.
+    QThread::msleep(600);
+    EXPECT_TRUE(waitForStatus("COMPLETED", "100% Free"));
+    EXPECT_TRUE(cmd.wireless_listnetwork().contains("100% Free\tany\t[CURRENT]"));
+
+    ASSERT_TRUE(wpa::isOk(cmd.wireless_reassociate()));
+    EXPECT_TRUE(waitForStatus("COMPLETED", "Ward 3"));
+    EXPECT_TRUE(cmd.wireless_listnetwork().contains("Ward 3\tany\t[CURRENT]"));
+
+    // The network it is on goes out of range: the next best one is joined.
+    board.writeSteering("networks", "02:00:00:00:0a:02\t2412\t-60\t[ESS]\t100% Free\n");
+    EXPECT_TRUE(waitForStatus("COMPLETED", "100% Free"));
+
+    // A wrong passphrase: the handshake is seen failing, the network is left
+    // aside, and the device goes back to the other one.
+    board.writeSteering("networks", kTwoNetworks);
+    ASSERT_TRUE(wpa::isOk(cmd.wireless_setpsk(ward, "wrong horse")));
+    ASSERT_TRUE(wpa::isOk(cmd.wireless_reassociate()));
+    EXPECT_TRUE(waitForStatus("4WAY_HANDSHAKE", "Ward 3"));
+    EXPECT_TRUE(waitForStatus("COMPLETED", "100% Free"));
+    EXPECT_TRUE(cmd.wireless_listnetwork().contains("Ward 3\tany\t[TEMP-DISABLED]"));
+
+    // select_network disables every other network, and a save keeps that.
+    ASSERT_TRUE(wpa::isOk(cmd.sendCommand("wpa_cli -i wlan0 select_network 0")));
+    cmd.wireless_saveconfig();
+    EXPECT_TRUE(cmd.wireless_listnetwork().contains("Ward 3\tany\t[DISABLED]"));
 }
 
 } // namespace

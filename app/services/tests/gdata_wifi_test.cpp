@@ -6,9 +6,16 @@
 
 #include "boardfixture.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+constexpr int kSettleMs = 20000; // a bound for a failure, not a pace
 
 const char* const kNetworks =
     "02:00:00:00:0b:01\t2412\t-70\t[WPA2-PSK-CCMP][ESS]\tWard 3\tcorrect horse\n"
@@ -35,11 +42,30 @@ protected:
             board().writeSteering(name, "");
         }
         ::unlink((board().root() + "/sim/wpa_running").c_str());
+        ::unlink((board().root() + "/sim/wpa_assoc").c_str());
+        board().writeSteering("wpa_scan_ms", "100");
         board().writeSteering("networks", kNetworks);
         board().writeSteering("wpa_saved", kSaved);
         g_pCmdUtil = &cmd;
     }
     void TearDown() override { g_pCmdUtil = nullptr; }
+    // Refreshes as DeviceThread does until the condition holds.
+    bool refreshUntil(const std::function<bool()>& condition)
+    {
+        const QDeadlineTimer deadline(kSettleMs);
+        while (!deadline.hasExpired()) {
+            data.getWIFIInfo();
+            if (condition()) {
+                return true;
+            }
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    bool connectedTo(const QString& ssid)
+    {
+        return refreshUntil([&] { return data.wifiLists().connectedSsid == ssid; });
+    }
     int dhcpRuns() const { return static_cast<int>(board().events().count("udhcpc -i wlan0 -q")); }
 
     CmdUtil cmd;
@@ -70,13 +96,11 @@ TEST_F(GDataWifiTest, DhcpRunsOncePerAssociation)
     // The same network through another access point: a new association.
     board().writeSteering(
         "networks", "02:00:00:00:0b:09\t2412\t-35\t[WPA2-PSK-CCMP][ESS]\tWard 3\tcorrect horse\n");
-    data.getWIFIInfo();
+    EXPECT_TRUE(refreshUntil([&] { return data.m_strLastBssid == "02:00:00:00:0b:09"; }));
     EXPECT_EQ(dhcpRuns(), 2);
-    EXPECT_EQ(data.m_strLastBssid, "02:00:00:00:0b:09");
     // Out of range: not connected, no DHCP, the last association kept.
     board().writeSteering("networks", "02:00:00:00:0b:02\t2437\t-40\t[ESS]\t100% Free\n");
-    data.getWIFIInfo();
-    EXPECT_EQ(data.wifiLists().connectedSsid, "");
+    EXPECT_TRUE(connectedTo(""));
     EXPECT_EQ(dhcpRuns(), 2);
     EXPECT_EQ(data.m_strLastSsid, "Ward 3");
 }
@@ -99,16 +123,13 @@ TEST_F(GDataWifiTest, SwitchDeleteAndRefusedJoin)
 {
     EXPECT_TRUE(data.addWIFI("100% Free", ""));
     EXPECT_FALSE(data.m_bWifiRefresh);
-    data.getWIFIInfo();
-    EXPECT_EQ(data.wifiLists().connectedSsid, "100% Free");
+    EXPECT_TRUE(connectedTo("100% Free"));
     EXPECT_TRUE(data.switchWIFI("Ward 3"));
-    data.getWIFIInfo();
-    EXPECT_EQ(data.wifiLists().connectedSsid, "Ward 3");
+    EXPECT_TRUE(connectedTo("Ward 3"));
     EXPECT_TRUE(data.deleteWIFI("100% Free"));
     EXPECT_FALSE(data.deleteWIFI("100% Free"));
 
-    // A wrong passphrase: refused at the first poll, the entry removed, a
-    // refresh asked for.
+    // A wrong passphrase: refused, the entry removed, a refresh asked for.
     EXPECT_FALSE(data.addWIFI(QString::fromUtf8("café"), "wrong one"));
     EXPECT_TRUE(data.m_bWifiRefresh);
     data.getWIFIInfo();

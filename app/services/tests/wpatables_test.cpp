@@ -121,4 +121,43 @@ TEST(WpaTables, SignalPollReadsTheFirstLine)
     EXPECT_EQ(wpa::parseSignalPoll("LINKSPEED=65\nRSSI=-61\n"), 0);
 }
 
+// Polls of a join of "B" as wpa_supplicant shows them ("STATE ssid"), and the
+// verdict after them; a sequence that runs out of polls gets the last one.
+TEST(WpaTables, AJoinCountsOnlyTheChosenNetwork)
+{
+    using Verdict = wpa::JoinWatch::Verdict;
+    struct Case {
+        std::vector<const char*> polls;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {{"COMPLETED B"}, Verdict::Joined},
+        {{"COMPLETED A", "SCANNING", "ASSOCIATING", "COMPLETED B"}, Verdict::Joined},
+        {{"COMPLETED A", "ASSOCIATING", "4WAY_HANDSHAKE B"}, Verdict::Refused},
+        {{"SCANNING", "DISCONNECTED"}, Verdict::Refused},
+        // Back on the network it had left: B refused it.
+        {{"COMPLETED A", "ASSOCIATING", "COMPLETED A"}, Verdict::Refused},
+        // Never left: no join, once the polls are spent.
+        {{"COMPLETED A", "COMPLETED A"}, Verdict::Refused},
+        // Undecided to the end counts as joined.
+        {{"SCANNING", "SCANNING"}, Verdict::Joined},
+        {{"COMPLETED A", "ASSOCIATING"}, Verdict::Joined},
+    };
+    for (const Case& c : cases) {
+        wpa::JoinWatch watch(QStringLiteral("B"));
+        Verdict verdict = Verdict::Undecided;
+        QString seen;
+        for (const char* poll : c.polls) {
+            const QString text = QString::fromLatin1(poll);
+            seen += text + "; ";
+            EXPECT_EQ(verdict, Verdict::Undecided) << qPrintable(seen);
+            verdict = watch.observe(text.section(' ', 0, 0), text.section(' ', 1));
+        }
+        if (verdict == Verdict::Undecided) {
+            verdict = watch.last();
+        }
+        EXPECT_EQ(verdict, c.verdict) << qPrintable(seen);
+    }
+}
+
 } // namespace
