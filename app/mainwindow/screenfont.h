@@ -16,7 +16,17 @@ void fixLogicalDpi();
 
 // After the QApplication exists: the families the form names ("wenquanyi",
 // "Ubuntu", "helvetica") all resolve to WenQuanYi Micro Hei, as on the
-// device, which carries no other font.
+// device, which carries no other font. Calls useOnlyTheScreenFont() first.
 void installFontSubstitutions();
+
+// Before the first text is laid out: fontconfig is given a configuration
+// that knows only the directory of the device's font, with the host's own
+// rendering settings (the hinting, antialiasing and sub-pixel files of its
+// conf.d, and the font's own file there). Reading the whole system
+// configuration and the cache of every font on the host would cost more
+// than a third of the work before the first frame, for one font. Left as
+// it is when the environment names a fontconfig file or path, or when the
+// font's directory is missing: then the host's configuration applies.
+void useOnlyTheScreenFont();
 
 } // namespace screenfont

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+
+#include <fontconfig/fontconfig.h>
 
 #include "mainwindow/screenfont.h"
 #include "ui_maindialog.h"
@@ -204,4 +207,55 @@ TEST_F(FormTest, IconsShowTheFormsPictures)
         }
     }
     EXPECT_GT(checked, 20);
+}
+
+// The program's fontconfig knows only the screen font, and renders it as the
+// host's whole configuration would: same file, same rendering settings.
+TEST_F(FormTest, ScreenFontAloneRendersAsTheHostConfigurationWould)
+{
+    FcConfig* current = FcConfigGetCurrent();
+    FcFontSet* fonts = FcConfigGetFonts(current, FcSetSystem);
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_GT(fonts->nfont, 0);
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        ASSERT_EQ(FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file), FcResultMatch);
+        EXPECT_TRUE(QString::fromUtf8(reinterpret_cast<char*>(file))
+                        .startsWith(QLatin1String("/usr/share/fonts/truetype/wqy/")))
+            << file;
+    }
+
+    FcConfig* host = FcInitLoadConfigAndFonts();
+    ASSERT_NE(host, nullptr);
+    const auto match = [](FcConfig* config) {
+        FcPattern* p =
+            FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Micro Hei:pixelsize=22"));
+        FcConfigSubstitute(config, p, FcMatchPattern);
+        FcDefaultSubstitute(p);
+        FcResult result = FcResultNoMatch;
+        FcPattern* m = FcFontMatch(config, p, &result);
+        FcPatternDestroy(p);
+        return m;
+    };
+    FcPattern* ours = match(current);
+    FcPattern* theirs = match(host);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    for (const char* key :
+         {FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE,
+          FC_AUTOHINT, FC_RGBA, FC_LCD_FILTER, FC_EMBEDDED_BITMAP, FC_EMBOLDEN}) {
+        FcValue a{};
+        FcValue b{};
+        const FcResult ra = FcPatternGet(ours, key, 0, &a);
+        const FcResult rb = FcPatternGet(theirs, key, 0, &b);
+        EXPECT_EQ(ra, rb) << key;
+        if (ra == FcResultMatch && rb == FcResultMatch) {
+            EXPECT_TRUE(FcValueEqual(a, b)) << key;
+        }
+    }
+    FcPatternDestroy(ours);
+    FcPatternDestroy(theirs);
+    FcConfigDestroy(host);
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("wenquanyi"), 24)).family(),
+              QStringLiteral("WenQuanYi Micro Hei"));
 }
