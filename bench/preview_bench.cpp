@@ -5,12 +5,14 @@
 #include "floorreport.h"
 
 #include "core/gdata.h"
+#include "core/ionalloc.h"
 
 #include "testroot.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,9 +20,53 @@ namespace {
 GData* g_data = nullptr;
 bench::Frames* g_frames = nullptr;
 
+// The preview of one frame and its two measures, worked out the plain way
+// (every step-th pixel of every step-th row; each pixel from the second
+// row's second on against the one a row up and a column left), to hold the
+// measured conversion's last picture against.
+bool previewIsRight(const GData& d, const unsigned char* frame, std::string* why)
+{
+    const auto W = static_cast<unsigned>(d.m_nCaptureWidth);
+    const auto w = static_cast<unsigned>(d.m_nPreviewWidth);
+    const auto h = static_cast<unsigned>(d.m_nPreviewHeight);
+    const unsigned step = W / w;
+    std::vector<unsigned char> want(static_cast<size_t>(w) * h);
+    for (unsigned i = 0; i < h; ++i) {
+        for (unsigned j = 0; j < w; ++j) {
+            want[static_cast<size_t>(i) * w + j] =
+                frame[static_cast<size_t>(i) * step * W + static_cast<size_t>(j) * step];
+        }
+    }
+    uint32_t count = 0;
+    uint32_t brightness = 0;
+    uint32_t sharpness = 0;
+    for (size_t k = w + 1; k < want.size(); ++k) {
+        const int diff = static_cast<int>(want[k - w - 1]) - static_cast<int>(want[k]);
+        ++count;
+        brightness += want[k];
+        sharpness += static_cast<uint32_t>(diff * diff);
+    }
+    if (d.m_pPreviewBuffer == nullptr ||
+        std::memcmp(d.m_pPreviewBuffer, want.data(), want.size()) != 0) {
+        *why = "the preview is not the frame's picture";
+        return false;
+    }
+    if (count == 0 || d.m_nBrightness != static_cast<int>(brightness / count) ||
+        d.m_nSharpness != static_cast<int>(sharpness / count)) {
+        *why = "brightness or sharpness is not the picture's";
+        return false;
+    }
+    return true;
+}
+
 void Preview_RAW2IMG(benchmark::State& state)
 {
     GData& d = *g_data;
+    if (disp_buf_vir == nullptr) {
+        // RAW2IMG would return at once: nothing to time.
+        state.SkipWithError("no display buffer: the conversion would not run");
+        return;
+    }
     size_t next = 0;
     const uint64_t before = bench::allocationCount();
     int64_t frames = 0;
@@ -33,6 +79,15 @@ void Preview_RAW2IMG(benchmark::State& state)
         ++frames;
     }
     const uint64_t allocations = bench::allocationCount() - before;
+    std::string why;
+    const size_t last = (next + g_frames->size() - 1) % g_frames->size();
+    d.m_pPreviewBuffer = nullptr;
+    d.m_pFrameVir = (*g_frames)[last]->vir;
+    d.RAW2IMG();
+    if (!previewIsRight(d, (*g_frames)[last]->vir, &why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["allocs"] = static_cast<double>(allocations);
