@@ -477,7 +477,5 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     rig::stop();
-    std::fflush(nullptr);
-    // The worker threads run until the process ends, as in the program.
-    std::_Exit(rc);
+    rig::endProcess(rc);
 }

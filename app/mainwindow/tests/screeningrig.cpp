@@ -16,6 +16,8 @@
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <utility>
@@ -206,6 +208,20 @@ QStringList readLines(const QString& path)
 }
 
 } // namespace
+
+namespace {
+
+// The status with which a sanitizer ends a process that it reported on.
+constexpr int kSanitizerReportedStatus = 66;
+std::atomic<bool> g_sanitizerReported{false};
+
+} // namespace
+
+void endProcess(int rc)
+{
+    std::fflush(nullptr);
+    std::_Exit(g_sanitizerReported.load() ? kSanitizerReportedStatus : rc);
+}
 
 void start(int& argc, char** argv)
 {
@@ -472,3 +488,12 @@ QStringList boardEvents()
 }
 
 } // namespace rig
+
+// Every sanitizer ends each report with its one-line summary through this
+// hook of their common runtime; in a build without a sanitizer nothing calls it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" void __sanitizer_report_error_summary(const char* summary)
+{
+    rig::g_sanitizerReported.store(true);
+    std::fprintf(stderr, "%s\n", summary);
+}

@@ -29,6 +29,12 @@ void start(int& argc, char** argv);
 // process ends).
 void stop();
 
+// Ends the process with rc, as the program ends: nothing is torn down, since
+// the worker threads still run. A sanitizer report seen before (when the
+// sanitizer was told not to halt on it) turns rc into a failure, as the
+// sanitizer's own exit would.
+[[noreturn]] void endProcess(int rc);
+
 // The board's root directory (VORNAK_ROOT) and files under it.
 QString boardRoot();
 QString boardFile(const QString& devicePath);
