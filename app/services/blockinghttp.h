@@ -1,40 +1,68 @@
 #pragma once
-// One blocking HTTP exchange: the request is sent, a local event loop runs
-// until the reply settles or the time-out passes (the calling thread keeps
-// handling its timers and painting meanwhile), and the outcome is handed
-// back whole. Every HTTP operation of the program is built on it; the
-// callers add their own trace lines.
+// One blocking HTTP/1.1 exchange: the request is sent once over a connection
+// of its own, a local event loop runs until the reply is read whole, fails
+// or the time-out passes (the calling thread keeps handling its timers and
+// painting meanwhile), the connection is closed at once, and the outcome is
+// handed back whole. Every HTTP operation of the program is built on it;
+// the callers add their own trace lines.
+//
+// It speaks the protocol itself over a TCP socket rather than through Qt's
+// network access manager, because the program must decide three things that
+// the manager decides for it: a request is sent exactly once (the manager
+// sends it again after a reset or a broken status line, so one press could
+// print three pages), no redirect is followed (a 3xx answer is a failed
+// request, never the answer of another URL), and the reply's head counts
+// against a limit, with nothing more read from a connection once its
+// request has failed.
 
 #include <QByteArray>
-#include <QNetworkRequest>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QUrl>
 
-class QHttpMultiPart;
 class QIODevice;
-class QObject;
 
 struct HttpOutcome {
     bool timedOut = false;
-    QString status;    // the HTTP status code attribute as text, "" when none
-    int errorCode = 0; // QNetworkReply::NetworkError, 0 for none
+    QString status;    // the HTTP status code as text, "" when none arrived
+    int errorCode = 0; // as QNetworkReply::NetworkError, 0 for none
     bool finished = false;
-    QByteArray body; // read only when errorCode is 0
-    // The reply was aborted for announcing or bringing more than its limit.
+    QByteArray body; // kept only for a whole reply without error
+    // The reply was cut off for announcing or bringing more than its limit.
     bool tooLarge = false;
     qint64 bytesReceived = 0; // of the body, as far as it came
 
-    // The reply arrived whole and without a network or HTTP error.
-    bool ok() const { return !timedOut && !tooLarge && errorCode == 0 && finished; }
+    // The reply arrived whole, without a network or HTTP error, and is an
+    // answer (2xx): a redirect or any other status is no answer to this
+    // request.
+    bool ok() const;
+};
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+
+    Method method = Method::Get;
+    QUrl url;               // http only
+    QByteArray contentType; // no Content-Type header when empty
+    // The body of a POST: `body`, then the whole of `bodyFile` (an open file,
+    // may be null), then `bodyTail`. Its length is announced up front.
+    QByteArray body;
+    QIODevice* bodyFile = nullptr;
+    QByteArray bodyTail;
 };
 
 class BlockingHttp {
 public:
-    enum class Method { Get, Post };
+    using Method = HttpRequest::Method;
 
     // Every answer the program reads is one line or a small file, so a reply
     // body is kept to this size unless the caller knows better (a firmware
-    // image of announced size). A longer one is aborted, not buffered.
+    // image of announced size). A longer one is cut off, not buffered.
     static constexpr qint64 kMaxReplyBytes = 1 << 20;
+    // The status line and header lines of a reply, together. Real servers
+    // send well under a tenth of it.
+    static constexpr qint64 kMaxHeadBytes = 64 << 10;
 
     // The time-out of a request of `seconds` in milliseconds. Tests may
     // shorten every time-out with setTimeoutOverrideForTests(); the program
@@ -42,14 +70,8 @@ public:
     static int timeoutMs(int seconds);
     static void setTimeoutOverrideForTests(int ms);
 
-    // Sends the request (a GET or a POST of body) and waits. `managerParent`
-    // becomes the Qt parent of the network access manager (may be null).
-    static HttpOutcome run(Method method, const QNetworkRequest& request, const QByteArray& body,
-                           int seconds, QObject* managerParent,
-                           qint64 maxReplyBytes = kMaxReplyBytes);
-    // Posts a multipart body and waits. The body goes with the reply; the
-    // file that one of its parts reads (may be null) is closed once the reply
-    // has settled or been aborted, before the reply is released.
-    static HttpOutcome runMultipart(const QNetworkRequest& request, QHttpMultiPart* multipart,
-                                    QIODevice* file, int seconds, QObject* managerParent);
+    // Sends the request and waits. The body file, when given, is closed
+    // before this returns, on every path.
+    static HttpOutcome run(const HttpRequest& request, int seconds,
+                           qint64 maxBodyBytes = kMaxReplyBytes);
 };

@@ -7,8 +7,8 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QNetworkInterface>
+#include <QRandomGenerator>
 #include <QTime>
 #include <QUrl>
 
@@ -44,6 +44,24 @@ QString settle(const QString& stem, const HttpOutcome& outcome)
     }
     common::saveCHK2File(stem + QStringLiteral(" --"));
     return {};
+}
+
+// A multipart/form-data boundary: random, and of characters that need no
+// quoting in the Content-Type header.
+QByteArray newBoundary()
+{
+    QByteArray random(16, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(random.data()),
+                                          random.size() / static_cast<int>(sizeof(quint32)));
+    return "vornak-" + random.toHex();
+}
+
+// The head of one form-data part.
+QByteArray partHead(const QByteArray& boundary, const QByteArray& contentType,
+                    const QString& disposition)
+{
+    return "--" + boundary + "\r\nContent-Type: " + contentType +
+           "\r\nContent-Disposition: " + disposition.toUtf8() + "\r\n\r\n";
 }
 
 } // namespace
@@ -121,11 +139,12 @@ QString common::postBody(const QString& url, const QByteArray& body, int seconds
 {
     saveCHK2File(QStringLiteral("httpPostRequest ++ [S] [%1] [%2] [%3] ==1==")
                      .arg(url, redactFormSecrets(body), QString::number(body.size())));
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    const HttpOutcome outcome =
-        BlockingHttp::run(BlockingHttp::Method::Post, request, body, seconds, this);
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = QUrl(url);
+    request.contentType = contentType;
+    request.body = body;
+    const HttpOutcome outcome = BlockingHttp::run(request, seconds);
     return settle(QStringLiteral("httpPostRequest"), outcome);
 }
 
@@ -142,10 +161,10 @@ QString common::httpPostJsonRequest(const QString& url, const QByteArray& body, 
 QString common::httpGetRequest(const QString& url, int seconds)
 {
     saveCHK2File(QStringLiteral("httpGetRequest ++ [S] ==1== [") + url + QStringLiteral("]"));
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    const HttpOutcome outcome =
-        BlockingHttp::run(BlockingHttp::Method::Get, request, {}, seconds, this);
+    HttpRequest request;
+    request.url = QUrl(url);
+    request.contentType = "application/x-www-form-urlencoded";
+    const HttpOutcome outcome = BlockingHttp::run(request, seconds);
     return settle(QStringLiteral("httpGetRequest"), outcome);
 }
 
@@ -154,43 +173,39 @@ QString common::httpPostRequestWithFile(const QString& url, int seconds,
                                         const QString& filePath)
 {
     const QString stem = QStringLiteral("httpPostRequestWithFile");
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QNetworkRequest request{QUrl(url)};
+    const QByteArray boundary = newBoundary();
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = QUrl(url);
+    request.contentType = "multipart/form-data; boundary=" + boundary;
     saveCHK2File(
         QStringLiteral("%1 ++ [S] ==1== [%2] [%3]").arg(stem, url, QString::number(seconds)));
 
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
-        part.setBody(it.value().toUtf8());
-        multipart->append(part);
+        request.body += partHead(boundary, "application/x-www-form-urlencoded",
+                                 QStringLiteral("form-data; name=\"%1\"").arg(it.key())) +
+                        it.value().toUtf8() + "\r\n";
         saveCHK2File(QStringLiteral("%1 ++ [S] ==2== [%2] [%3]").arg(stem, it.key(), it.value()));
     }
 
     saveCHK2File(QStringLiteral("%1 ++ [S] ==3== [%2] [%3]").arg(stem, fileField, filePath));
     // filePath is a device path; the board says where it lives.
-    auto* file =
-        new QFile(QString::fromStdString(plat::hostPath(filePath.toStdString())), multipart);
-    const bool opened = file->open(QIODevice::ReadOnly);
-    saveCHK2File(QStringLiteral("%1 ++ [S] ==4== [%2]").arg(stem).arg(opened ? file->size() : 0));
+    QFile file(QString::fromStdString(plat::hostPath(filePath.toStdString())));
+    const bool opened = file.open(QIODevice::ReadOnly);
+    saveCHK2File(QStringLiteral("%1 ++ [S] ==4== [%2]").arg(stem).arg(opened ? file.size() : 0));
     if (!opened) {
         // Posting a request without its video would only earn a misleading
         // answer; the upload fails here.
         saveCHK2File(QStringLiteral("%1 cannot open [%2]").arg(stem, filePath));
-        delete multipart;
         saveCHK2File(stem + QStringLiteral(" --"));
         return {};
     }
-    QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, "video/mpeg");
-    filePart.setHeader(
-        QNetworkRequest::ContentDispositionHeader,
+    request.body += partHead(
+        boundary, "video/mpeg",
         QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(fileField, filePath));
-    filePart.setBodyDevice(file);
-    multipart->append(filePart);
+    request.bodyFile = &file;
+    request.bodyTail = "\r\n--" + boundary + "--\r\n";
 
-    const HttpOutcome outcome = BlockingHttp::runMultipart(request, multipart, file, seconds, this);
+    const HttpOutcome outcome = BlockingHttp::run(request, seconds);
     return settle(stem, outcome);
 }

@@ -5,7 +5,6 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <cstdio>
@@ -49,9 +48,10 @@ QString FirmwareUpdate::newPath() const
 HttpOutcome FirmwareUpdate::get(const QString& url, int seconds, qint64 maxBytes)
 {
     qDebug("httpGetRequest = %s", url.toLocal8Bit().constData());
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    return BlockingHttp::run(BlockingHttp::Method::Get, request, {}, seconds, nullptr, maxBytes);
+    HttpRequest request;
+    request.url = QUrl(url);
+    request.contentType = "application/x-www-form-urlencoded";
+    return BlockingHttp::run(request, seconds, maxBytes);
 }
 
 bool FirmwareUpdate::httpGet(const QString& url, int seconds, QByteArray& body)

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -81,6 +82,9 @@ RawPeer::~RawPeer()
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    for (std::thread& t : m_workers) {
+        t.join();
+    }
     if (m_listen >= 0) {
         ::close(m_listen);
     }
@@ -97,7 +101,6 @@ QByteArray RawPeer::garbage()
 
 void RawPeer::serve()
 {
-    std::vector<int> held; // the silent mode's connections, closed at the end
     while (!m_stop) {
         pollfd p{m_listen, POLLIN, 0};
         if (::poll(&p, 1, kPollMs) <= 0) {
@@ -108,22 +111,84 @@ void RawPeer::serve()
             continue;
         }
         ++m_connections;
-        if (m_mode == Mode::Silent) {
-            held.push_back(fd);
+        // A connection of its own thread: a peer that holds one connection
+        // still sees the client's next one, as a real server would.
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_workers.emplace_back([this, fd] { answer(fd); });
+    }
+}
+
+void RawPeer::holdUntilClosed(int fd)
+{
+    bool asked = false;
+    while (!m_stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, kPollMs) <= 0) {
             continue;
         }
-        answer(fd);
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            if (!asked) {
+                asked = true;
+                ++m_requests;
+            }
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            ++m_closedByClient;
+            return;
+        }
     }
-    for (const int fd : held) {
-        ::close(fd);
+}
+
+void RawPeer::sendEndlessHead(int fd)
+{
+    QByteArray line = "HTTP/1.1 200 OK\r\n";
+    for (qint64 i = 0; !m_stop; ++i) {
+        pollfd p{fd, POLLIN | POLLOUT, 0};
+        if (::poll(&p, 1, kPollMs) <= 0) {
+            continue;
+        }
+        if ((p.revents & (POLLERR | POLLHUP)) != 0) {
+            ++m_closedByClient;
+            return;
+        }
+        if ((p.revents & POLLIN) != 0) {
+            char buf[4096];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                ++m_closedByClient;
+                return;
+            }
+        }
+        if ((p.revents & POLLOUT) == 0) {
+            continue;
+        }
+        const ssize_t n = ::send(fd, line.constData(), static_cast<size_t>(line.size()),
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            ++m_closedByClient;
+            return;
+        }
+        if (n > 0) {
+            m_headBytesSent += n;
+            line = line.mid(static_cast<int>(n));
+        }
+        if (line.isEmpty()) {
+            // Header lines of a plausible size, each one different.
+            line = "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(200, 'f') + "\r\n";
+        }
     }
 }
 
 void RawPeer::answer(int fd)
 {
+    if (m_mode != Mode::Silent && m_mode != Mode::Garbage && !readRequest(fd).isEmpty()) {
+        ++m_requests;
+    }
     switch (m_mode) {
     case Mode::Reset: {
-        readRequest(fd);
         // Closing with a zero linger time sends a reset, not an orderly end.
         const linger hard{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
@@ -132,16 +197,24 @@ void RawPeer::answer(int fd)
     case Mode::Garbage:
         // Servers that speak first (SMTP) get it at once; others after asking.
         writeAll(fd, garbage());
-        readRequest(fd);
+        if (!readRequest(fd).isEmpty()) {
+            ++m_requests;
+        }
         writeAll(fd, garbage());
         break;
     case Mode::HttpBody:
-        readRequest(fd);
         writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n"
                      "Content-Length: " +
                          QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
         break;
+    case Mode::Verbatim:
+        writeAll(fd, m_body);
+        break;
+    case Mode::EndlessHead:
+        sendEndlessHead(fd);
+        break;
     case Mode::Silent:
+        holdUntilClosed(fd);
         break;
     }
     ::close(fd);

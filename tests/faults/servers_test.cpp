@@ -16,9 +16,11 @@
 
 #include "platform/sys.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -98,19 +101,24 @@ protected:
         m_data = std::make_unique<GData>();
         m_data->InitCommonAndConfig();
         BlockingHttp::setTimeoutOverrideForTests(kHangMs);
+        m_target = std::make_unique<RawPeer>(RawPeer::Mode::HttpBody, kLooksRight);
     }
     void TearDown() override
     {
+        EXPECT_EQ(m_target->requests(), 0) << "a redirect was followed";
         BlockingHttp::setTimeoutOverrideForTests(0);
         delete m_data->m_pCommon;
         m_data->m_pCommon = nullptr;
     }
-    static QList<Peer> httpPeers()
+    // Every peer that must fail each HTTP job. The redirects point at a
+    // sound server whose answer every job would take; it must never be asked.
+    QList<Peer> httpPeers() const
     {
-        return {
+        QList<Peer> peers{
             {"reset", raw(RawPeer::Mode::Reset), {}, {}, "No Response"},
             {"garbage", raw(RawPeer::Mode::Garbage), {}, {}, "No Response"},
             {"silent", raw(RawPeer::Mode::Silent), {}, {}, "No Response"},
+            {"endless head", raw(RawPeer::Mode::EndlessHead), {}, {}, "No Response"},
             {"html page",
              raw(RawPeer::Mode::HttpBody, "<html><body>502 Bad Gateway</body></html>"),
              {},
@@ -122,7 +130,36 @@ protected:
              {},
              QString::fromUtf8(RawPeer::garbage())},
         };
+        for (const char* status : {"301 Moved Permanently", "302 Found", "303 See Other",
+                                   "307 Temporary Redirect", "308 Permanent Redirect"}) {
+            peers.append(
+                {status, raw(RawPeer::Mode::Verbatim, redirectTo(status)), {}, {}, "No Response"});
+        }
+        // Heads that are no HTTP, and a body cut short: the answer every job
+        // would take must not be taken from them.
+        for (const QByteArray& head :
+             {QByteArray("HTTP/1.1 2OO OK\r\n"), QByteArray("XTTP/1.1 200 OK\r\n"),
+              QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 999\r\n")}) {
+            peers.append({"broken head",
+                          raw(RawPeer::Mode::Verbatim, head + "\r\n" + kLooksRight),
+                          {},
+                          {},
+                          "No Response"});
+        }
+        return peers;
     }
+    // A redirect whose own body is also an answer every job would take.
+    QByteArray redirectTo(const char* status) const
+    {
+        return QByteArray("HTTP/1.1 ") + status +
+               "\r\nLocation: http://127.0.0.1:" + QByteArray::number(m_target->port()) +
+               "/elsewhere\r\nContent-Length: " + QByteArray::number(kLooksRight.size()) +
+               "\r\nConnection: close\r\n\r\n" + kLooksRight;
+    }
+    // What every job accepts: a descriptor of four ";" items, eight ","
+    // items of a refraction that passes, and the printer's success text.
+    static inline const QByteArray kLooksRight = "v9;x.bin;10;{\"code\":0},0,0,0,0,60,90,90";
+    std::unique_ptr<RawPeer> m_target;
     std::unique_ptr<GData> m_data;
 };
 
@@ -224,6 +261,183 @@ TEST_F(BadPeers, PrintingSaysError)
         EXPECT_EQ(m_data->httpPrintTestpage(), expected);
         EXPECT_EQ(m_data->httpPrintResult(), expected);
     }
+}
+
+TEST_F(BadPeers, EveryRequestGoesOutOncePerPress)
+{
+    // Peers after which an HTTP layer would be tempted to send again: a
+    // reset, a status line that is none, a connection closed before any
+    // answer.
+    const QList<std::pair<const char*, std::function<std::unique_ptr<RawPeer>()>>> peers{
+        {"reset", raw(RawPeer::Mode::Reset)},
+        {"garbage", raw(RawPeer::Mode::Verbatim, RawPeer::garbage())},
+        {"bad status", raw(RawPeer::Mode::Verbatim, "HTTP/1.1 abc\r\n\r\n")},
+        {"closed", raw(RawPeer::Mode::Verbatim, {})},
+    };
+    writeBoardFile("/tmp/pupil_video.avi", QByteArray(200000, 'v'));
+    GData& d = *m_data;
+    const std::pair<const char*, std::function<void()>> jobs[] = {
+        {"upload", [&] { EXPECT_EQ(d.uploadAVIFile(), 0); }},
+        {"test page", [&] { EXPECT_EQ(d.httpPrintTestpage(), "Error"); }},
+        {"result", [&] { EXPECT_EQ(d.httpPrintResult(), "Error"); }},
+        {"version check", [&] { EXPECT_EQ(d.versionCheck(), VersionCheckResult::Failed); }},
+    };
+    for (const auto& [peerName, makePeer] : peers) {
+        for (const auto& [jobName, job] : jobs) {
+            SCOPED_TRACE(std::string(peerName) + " / " + jobName);
+            const std::unique_ptr<RawPeer> peer = makePeer();
+            ASSERT_NE(peer->port(), 0);
+            writeDeployIni(QStringLiteral("[analysis]\nus=127.0.0.1\nport=%1\n"
+                                          "[update]\nhost=127.0.0.1:%1\n"
+                                          "[print]\nhost=127.0.0.1:%1\nmember_code=%2\n"
+                                          "signing_text=%3\n")
+                               .arg(peer->port())
+                               .arg(kMember, kSigning)
+                               .toUtf8());
+            job();
+            EXPECT_EQ(peer->requests(), 1);
+            EXPECT_EQ(peer->connections(), 1);
+        }
+    }
+}
+
+TEST_F(BadPeers, RepliesAreTakenOnlyWhenFramedWhole)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        bool ok;
+        QByteArray body;
+    };
+    const QList<Case> cases{
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nr,-1\r\nA;x=1\r\n"
+         ",2,3,4,5,6\r\n0\r\nX-Trailer: t\r\n\r\n",
+         true, "r,-1,2,3,4,5,6"},
+        {"until closed", "HTTP/1.0 200 OK\r\n\r\nwhole body", true, "whole body"},
+        {"interim answer first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true, "ok"},
+        {"bare line ends", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", true, "ok"},
+        {"chunk cut short",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nshort",
+         false,
+         {}},
+        {"chunk over the limit",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\nxx",
+         false,
+         {}},
+        {"chunk size no number",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         false,
+         {}},
+        {"two lengths",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok",
+         false,
+         {}},
+        {"length over the limit",
+         "HTTP/1.1 200 OK\r\nContent-Length: 99999999\r\n\r\nok",
+         false,
+         {}},
+        {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nok", false, {}},
+        {"one endless line", "HTTP/1.1 200 OK\r\nX: " + QByteArray(200000, 'x'), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RawPeer peer(RawPeer::Mode::Verbatim, c.reply);
+        ASSERT_NE(peer.port(), 0);
+        QByteArray body = "untouched";
+        EXPECT_EQ(
+            FirmwareUpdate::httpGet(QStringLiteral("http://127.0.0.1:%1/v.txt").arg(peer.port()),
+                                    FirmwareUpdate::kRequestSeconds, body),
+            c.ok);
+        EXPECT_EQ(body, c.ok ? c.body : QByteArray("untouched"));
+    }
+}
+
+// The resident memory of this process in KiB.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+// Waits until the peer has seen `closed` connections closed by the client.
+bool closedWithin(const RawPeer& peer, int closed, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (peer.closedByClient() < closed && !deadline.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return peer.closedByClient() >= closed;
+}
+
+// The device thread's own loop: no event loop runs between its passes.
+class VersionChecks : public QThread {
+public:
+    VersionChecks(GData& d, int times) : m_data(d), m_times(times) {}
+    std::atomic<int> failed{0};
+
+private:
+    void run() override
+    {
+        for (int i = 0; i < m_times; ++i) {
+            if (m_data.versionCheck() == VersionCheckResult::Failed) {
+                ++failed;
+            }
+        }
+    }
+    GData& m_data;
+    int m_times;
+};
+
+TEST_F(BadPeers, AnEndlessHeadIsCutOffByTheLimitAndItsConnectionClosed)
+{
+    // Long enough that only the size limit can end these requests in time.
+    BlockingHttp::setTimeoutOverrideForTests(20000);
+    const RawPeer peer(RawPeer::Mode::EndlessHead);
+    ASSERT_NE(peer.port(), 0);
+    writeDeployIni(QStringLiteral("[analysis]\nus=127.0.0.1\nport=%1\n"
+                                  "[update]\nhost=127.0.0.1:%1\n"
+                                  "[print]\nhost=127.0.0.1:%1\nmember_code=%2\n"
+                                  "signing_text=%3\n")
+                       .arg(peer.port())
+                       .arg(kMember, kSigning)
+                       .toUtf8());
+    writeBoardFile("/tmp/pupil_video.avi", QByteArray(4096, 'v'));
+    GData& d = *m_data;
+    {
+        TraceCapture traces;
+        EXPECT_EQ(d.uploadAVIFile(), 0);
+        EXPECT_EQ(d.m_strPhotoResult, "No Response");
+        EXPECT_EQ(d.httpPrintTestpage(), "Error");
+        EXPECT_EQ(d.versionCheck(), VersionCheckResult::Failed);
+        EXPECT_FALSE(traces.contains("[R] F")) << "ended by the time-out, not the limit";
+        EXPECT_TRUE(traces.contains("HTTP reply head larger than")) << traces.all().toStdString();
+    }
+    // The periodic check, five times, on a thread without an event loop.
+    VersionChecks checks(d, 5);
+    checks.start();
+    ASSERT_TRUE(checks.wait(QDeadlineTimer(60000)));
+    EXPECT_EQ(checks.failed.load(), 5);
+    EXPECT_EQ(peer.connections(), 8);
+    // Each connection is closed at once, so nothing more is read from it.
+    EXPECT_TRUE(closedWithin(peer, 8, 10000))
+        << peer.closedByClient() << " of " << peer.connections() << " closed";
+    const qint64 sent = peer.headBytesSent();
+    EXPECT_LT(sent, 8 * (BlockingHttp::kMaxHeadBytes + (4 << 20)))
+        << "more than the limit and the socket buffers were taken";
+    const long before = residentKiB();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_LT(residentKiB() - before, 1024) << "the process still grows";
+    EXPECT_EQ(peer.headBytesSent(), sent);
 }
 
 TEST_F(BadPeers, TheReportMailFails)
