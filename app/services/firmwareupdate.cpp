@@ -113,8 +113,14 @@ bool FirmwareUpdate::download(const VersionDescriptor& d) const
         qDebug("httpGetRequest failed!");
         return false;
     }
+    if (d.fileSize <= 0) {
+        // An empty file proves nothing: its length and the digest of
+        // nothing always match, and installing it would leave no program.
+        qDebug("versionDownlod len error: %d bytes announced", d.fileSize);
+        return false;
+    }
     // An image longer than announced is stopped as it comes, not buffered.
-    const HttpOutcome outcome = get(url, kRequestSeconds, qMax(d.fileSize, 0));
+    const HttpOutcome outcome = get(url, kRequestSeconds, d.fileSize);
     if (outcome.tooLarge) {
         qDebug("versionDownlod len error %lld %d", static_cast<long long>(outcome.bytesReceived),
                d.fileSize);

@@ -174,6 +174,10 @@ protected:
         put("us/corrupt.txt",
             QStringLiteral("v;corrupt.img;%1;%2").arg(m_image.size()).arg(m_md5).toUtf8());
         put("us/same.txt", "v2.7.1-T;x;1;AA");
+        // An empty image with the digest of nothing: length and digest agree.
+        put("us/empty.img", "");
+        put("us/empty.txt", "v9;empty.img;0;D41D8CD98F00B204E9800998ECF8427E");
+        put("us/negative.txt", "v9;empty.img;-1;D41D8CD98F00B204E9800998ECF8427E");
         put("us/five.txt", "v;a;1;AA;");
         QDir(m_app.path()).removeRecursively();
         QDir().mkpath(m_app.path());
@@ -277,6 +281,12 @@ TEST_F(Update, ShortOrCorruptImagesAreRefusedAndLeaveVornakNewAlone)
         TraceCapture traces;
         EXPECT_FALSE(update.download(d));
         EXPECT_TRUE(traces.contains("versionMD5Check failed"));
+    }
+    // An image of no bytes is never an update, whatever its digest says.
+    for (const char* descriptor : {"empty.txt", "negative.txt"}) {
+        ASSERT_EQ(update.fetchDescriptor(descriptor, nullptr, d), VersionCheckResult::NewVersion);
+        EXPECT_FALSE(update.download(d)) << descriptor;
+        EXPECT_EQ(appFile("vornak.new"), "previous image") << descriptor;
     }
     // A digest announced in lower case never matches.
     d.fileName = QStringLiteral("vornak-2.8.img");
