@@ -2,6 +2,11 @@
 
 #include "core/cedarxutil.h"
 #include "core/gdata.h"
+#include "core/v4l2device.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace {
 constexpr int kIdlePollMs = 100;
@@ -27,13 +32,26 @@ void CameraThread::run()
             msleep(kIdlePollMs);
             continue;
         }
+        QElapsedTimer pulling;
+        pulling.start();
         if (d->V4l2DevicePullFrame() == 0) {
             // A camera that is not open has nothing to wait on: poll as when
             // idle instead of spinning.
             if (!d->m_bCameraOpened) {
                 msleep(kIdlePollMs);
-            } else if (isState(CaptureState::Recording)) {
+                continue;
+            }
+            if (isState(CaptureState::Recording)) {
                 ++d->m_nRecordingFaults; // a gap in the recording
+            }
+            // An isolated failure is tried again at once. Failures in a row
+            // with the restart budget spent go on for as long as the camera
+            // is broken; one that fails without waiting (a driver queue in
+            // error state) would be retried flat out, each try tracing and
+            // reading the budget file. Such tries are paced as a stalled
+            // camera paces them: one per pull wait.
+            if (V4l2Device::errorCount() >= 2) {
+                waitOutPull(pulling);
             }
             continue;
         }
@@ -63,5 +81,15 @@ void CameraThread::run()
         }
         ++m_nFrame;
         d->V4l2DevicePushFrame();
+    }
+}
+
+void CameraThread::waitOutPull(const QElapsedTimer& pulling)
+{
+    constexpr qint64 kSliceMs = 100; // a stop request is seen within this
+    for (qint64 left = V4l2Device::kPullWaitMs - pulling.elapsed();
+         left > 0 && !isInterruptionRequested();
+         left = V4l2Device::kPullWaitMs - pulling.elapsed()) {
+        msleep(static_cast<unsigned long>(std::min(left, kSliceMs)));
     }
 }

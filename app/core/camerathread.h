@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+class QElapsedTimer;
+
 class CameraThread : public QThread {
     Q_OBJECT
 
@@ -21,6 +23,10 @@ protected:
     void run() override;
 
 private:
+    // Sleeps out what is left of a pull's wait after a failed pull begun
+    // when pulling started.
+    void waitOutPull(const QElapsedTimer& pulling);
+
     int m_nFrame = 0;
     int bFinishFlag = 0; // rendered and not yet announced
 };

@@ -22,7 +22,7 @@ namespace {
 constexpr int kRequestedBuffers = 5;
 constexpr int kMinBuffers = 2;
 constexpr int kFrameRate = 30;
-constexpr int kPullTimeoutSeconds = 2;
+constexpr int kPullTimeoutSeconds = V4l2Device::kPullWaitMs / 1000;
 const char* const kDeviceText = "/dev/video";
 
 // Consecutive dequeue failures, shared by every device. Only the pulling

@@ -27,7 +27,9 @@ public:
     int close_device();
     int start_capture();
     int stop_capture();
-    // Waits up to 2 s for a frame and dequeues it. The marker is the word the
+    // How long pull_frame waits for a frame.
+    static constexpr int kPullWaitMs = 2000;
+    // Waits up to kPullWaitMs for a frame and dequeues it. The marker is the word the
     // driver writes into the buffer record; with wantAddresses the frame's
     // address, physical address and length are stored too.
     int pull_frame(unsigned char** frame, uint32_t* framePhy, int* marker, int* length,

@@ -25,6 +25,9 @@ constexpr uint32_t kMaxFps = 30;
 constexpr uint32_t kMinBuffers = 2;
 constexpr uint32_t kMaxBuffers = 5;
 constexpr uint32_t kLedLoopFrames = 36;
+// How often a blocking dequeue on a stalled camera looks whether the stall
+// has ended.
+constexpr std::chrono::milliseconds kStallRecheck{100};
 constexpr int32_t kGainMax = 255;
 constexpr int32_t kExposureMax = 65535;
 const char* const kLedLoopPath = "/sys/module/vfe_v4l2/parameters/led_loop";
@@ -370,11 +373,36 @@ int CameraDevice::dequeueBuffer(v4l2_buffer* buf)
     if (buf->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || buf->memory != V4L2_MEMORY_MMAP) {
         return fail(EINVAL);
     }
-    std::unique_lock<std::mutex> guard(lock_);
-    if (!streaming_) {
-        return fail(EINVAL);
+    std::unique_lock<std::mutex> guard(lock_, std::defer_lock);
+    for (;;) {
+        // Read outside the lock: the fault file is the board's, not this
+        // device's.
+        const bool inError = faultActive(fault::kCameraDqbuf);
+        const bool stalled = faultActive(fault::kCameraStall);
+        guard.lock();
+        if (!streaming_) {
+            return fail(EINVAL);
+        }
+        if (inError) {
+            // A queue in error state fails every dequeue at once and keeps
+            // its descriptor readable, so that a waiter sees the error at once.
+            signalReadable();
+            return fail(EIO);
+        }
+        if (!stalled) {
+            break;
+        }
+        // A stalled camera delivers nothing, not even a frame it finished
+        // before the stall: the frames are held until it delivers again.
+        clearReadable();
+        if (nonBlocking_) {
+            return fail(EAGAIN);
+        }
+        changed_.wait_for(guard, kStallRecheck, [this] { return !streaming_; });
+        guard.unlock();
     }
     if (done_.empty() && nonBlocking_) {
+        clearReadable(); // left over from an error state
         return fail(EAGAIN);
     }
     changed_.wait(guard, [this] { return !done_.empty() || !streaming_; });
@@ -462,11 +490,32 @@ void CameraDevice::frameLoop()
         }
         ++sequence;
         guard.unlock();
+        const bool inError = faultActive(fault::kCameraDqbuf);
         const bool stalled = faultActive(fault::kCameraStall);
         const bool lit = infraredFrame(sequence);
         guard.lock();
-        if (stalled || stopping_ || queued_.empty()) {
-            continue; // no frame, or no buffer to take it: the frame is dropped
+        if (stopping_) {
+            break;
+        }
+        if (inError || stalled) {
+            // No frame. A queue in error state wakes its waiters, a stalled
+            // camera leaves them waiting, frames it finished before included.
+            if (inError) {
+                signalReadable();
+            } else {
+                clearReadable();
+            }
+            continue;
+        }
+        // Once a stall or an error has ended: the frames it held are
+        // readable again, and an error no longer wakes a waiter.
+        if (done_.empty()) {
+            clearReadable();
+        } else {
+            signalReadable();
+        }
+        if (queued_.empty()) {
+            continue; // no buffer to take the frame: it is dropped
         }
         const size_t index = queued_.front();
         queued_.pop_front();

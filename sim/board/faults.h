@@ -12,7 +12,10 @@
 // | camera-mmap        | mapping a camera buffer fails                                 |
 // | camera-qbuf        | VIDIOC_QBUF fails (EIO)                                       |
 // | camera-streamon    | VIDIOC_STREAMON fails (EIO)                                   |
-// | camera-stall       | the camera stops delivering: no frame is due, DQBUF EAGAIN    |
+// | camera-stall       | the camera stops delivering: select times out, DQBUF EAGAIN   |
+// |                    | (frames finished before the stall are held until it ends)     |
+// | camera-dqbuf       | the driver's queue is in error state: select returns at once, |
+// |                    | DQBUF fails at once (EIO)                                     |
 // | ion-open           | open("/dev/ion") fails (ENODEV)                               |
 // | ion-alloc          | ION_IOC_ALLOC fails (ENOMEM)                                  |
 // | ion-share          | ION_IOC_SHARE fails (EINVAL)                                  |
@@ -58,6 +61,7 @@ constexpr const char* kCameraMmap = "camera-mmap";
 constexpr const char* kCameraQbuf = "camera-qbuf";
 constexpr const char* kCameraStreamon = "camera-streamon";
 constexpr const char* kCameraStall = "camera-stall";
+constexpr const char* kCameraDqbuf = "camera-dqbuf";
 constexpr const char* kIonOpen = "ion-open";
 constexpr const char* kIonAlloc = "ion-alloc";
 constexpr const char* kIonShare = "ion-share";

@@ -323,6 +323,41 @@ TEST(Camera, AStalledCameraTimesOutAndFailsTheDequeueUntilItRecovers)
     }
     v4l2_buffer buf{};
     EXPECT_EQ(cam.pull(&buf), 0);
+    ASSERT_TRUE(cam.queue(buf.index));
+
+    // A frame finished before the stall is held too, until the stall ends.
+    ASSERT_TRUE(waitReadable(cam.fd, 2000));
+    {
+        const Faults stall({"camera-stall"});
+        EXPECT_EQ(cam.pull(&buf, 0), -1);
+        EXPECT_EQ(errno, EAGAIN);
+    }
+    EXPECT_EQ(cam.pull(&buf), 0);
+}
+
+// A driver whose queue is in error state: nothing to wait for, every
+// dequeue fails at once, until the error is gone.
+TEST(Camera, AQueueInErrorFailsEveryDequeueAtOnce)
+{
+    Camera cam;
+    ASSERT_TRUE(cam.ready);
+    ASSERT_TRUE(cam.start());
+    {
+        const Faults error({"camera-dqbuf"});
+        for (int i = 0; i < 3; ++i) {
+            v4l2_buffer buf{};
+            EXPECT_EQ(cam.pull(&buf), -1) << i;
+            EXPECT_EQ(errno, EIO) << i;
+            EXPECT_TRUE(waitReadable(cam.fd, 0)) << i; // the next wait ends at once
+        }
+    }
+    // The readiness the error left may give one empty dequeue.
+    v4l2_buffer buf{};
+    int rc = -1;
+    for (int i = 0; i < 3 && (rc = cam.pull(&buf)) != 0; ++i) {
+        EXPECT_EQ(errno, EAGAIN);
+    }
+    EXPECT_EQ(rc, 0);
 }
 
 TEST(Camera, GrantsTheSteeredBufferCount)
