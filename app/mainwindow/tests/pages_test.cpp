@@ -124,6 +124,20 @@ int personRow(const QString& key)
     return -1;
 }
 
+// The body of a mail of one part, its transfer encoding undone.
+QString mailBody(const QString& message)
+{
+    const QRegularExpression blankLine(QStringLiteral("\\r?\\n\\r?\\n"));
+    const qsizetype split = message.indexOf(blankLine);
+    const QString head = message.left(split);
+    QString body = message.mid(split).trimmed();
+    if (head.contains(QRegularExpression(QStringLiteral("Content-Transfer-Encoding:\\s*base64"),
+                                         QRegularExpression::CaseInsensitiveOption))) {
+        return QString::fromUtf8(QByteArray::fromBase64(body.toLatin1()));
+    }
+    return body.remove(QRegularExpression(QStringLiteral("=\\r?\\n"))); // soft line breaks
+}
+
 bool sameIcon(const QIcon& icon, const char* file)
 {
     return icon.pixmap(QSize(40, 40)).toImage() == QIcon(file).pixmap(QSize(40, 40)).toImage();
@@ -496,9 +510,8 @@ TEST(HistoryPage, ExportMailsTheMarkedPersonsToTheSmtpServer)
     EXPECT_EQ(outcome, "Success");
     const QStringList mails = rig::mailMessages();
     ASSERT_EQ(mails.size(), before + 1);
-    QString mail = mails.last();
-    mail.remove(QRegularExpression(QStringLiteral("=\\r?\\n"))); // soft line breaks
-    EXPECT_TRUE(mail.contains("records@clinic.test"));
+    EXPECT_TRUE(mails.last().contains("records@clinic.test"));
+    const QString mail = mailBody(mails.last());
     EXPECT_TRUE(mail.contains("<td>Ann,Female,2019-01-01</td><td>Male</td><td>2018-05-05</td>"))
         << qPrintable(mail);
     EXPECT_TRUE(mail.contains("<td>Bo|b</td><td>Male</td><td>2018-02-02</td><td>2024-01-04 "
