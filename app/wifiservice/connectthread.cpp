@@ -149,17 +149,23 @@ void connectthread::addSecured()
         discard(id, "select failed");
         return;
     }
-    for (int poll = 0; poll < kJoinPolls; ++poll) {
+    // COMPLETED counts only for this network: a device on another one stays
+    // there while wpa_supplicant looks, and goes back to it after a refusal.
+    wpa::JoinWatch watch(m_strSsid);
+    wpa::JoinWatch::Verdict verdict = wpa::JoinWatch::Verdict::Undecided;
+    for (int poll = 0; poll < kJoinPolls && verdict == wpa::JoinWatch::Verdict::Undecided; ++poll) {
         QThread::msleep(kJoinPollMs);
-        const QString state = wifitext::associationStatus(w->wireless_getstatus()).state;
-        if (state == QLatin1String("DISCONNECTED") || state == QLatin1String("4WAY_HANDSHAKE")) {
-            emit sendconnectstatus(QStringLiteral("4WAY_HANDSHAKE"));
-            discard(id, "join failed");
-            return;
-        }
-        if (state == QLatin1String("COMPLETED")) {
-            break;
-        }
+        const QString status = w->wireless_getstatus();
+        verdict =
+            watch.observe(wifitext::associationStatus(status).state, wpa::parseStatus(status).ssid);
+    }
+    if (verdict == wpa::JoinWatch::Verdict::Undecided) {
+        verdict = watch.last();
+    }
+    if (verdict == wpa::JoinWatch::Verdict::Refused) {
+        emit sendconnectstatus(QStringLiteral("4WAY_HANDSHAKE"));
+        discard(id, "join failed");
+        return;
     }
     const QString saveAnswer = wifitext::withoutLineEnds(w->wireless_saveconfig());
     qDebug("connectthread ++ A iSSIDIndex == -1 wireless_saveconfig [%s]",

@@ -63,7 +63,10 @@ with open(path('lock'), 'w') as lock:
     elif verb == 'reconfigure':
         st['running'] = json.loads(json.dumps(st['saved'])); out = 'OK\n'
     elif verb == 'status':
-        out = 'bssid=02:00:00:00:01:00\nfreq=2412\nssid=lab\nid=0\nmode=station\nwpa_state=%s\n' % st['join']
+        polls = st.get('polls') or []
+        state, ssid = (polls.pop(0) if len(polls) > 1 else polls[0]) if polls else (st['join'], 'lab')
+        st['polls'] = polls
+        out = 'bssid=02:00:00:00:01:00\nfreq=2412\nssid=%s\nid=0\nmode=station\nwpa_state=%s\n' % (ssid, state)
     with open(path('state.json'), 'w') as f:
         json.dump(st, f)
 sys.stdout.write(out)
@@ -172,6 +175,17 @@ void FakeBoard::setJoinState(const QString& state)
 {
     QJsonObject st = readState(m_dir);
     st["join"] = state;
+    writeState(m_dir, st);
+}
+
+void FakeBoard::setJoinPolls(const QList<QStringList>& polls)
+{
+    QJsonObject st = readState(m_dir);
+    QJsonArray list;
+    for (const QStringList& poll : polls) {
+        list.append(QJsonArray::fromStringList(poll));
+    }
+    st["polls"] = list;
     writeState(m_dir, st);
 }
 

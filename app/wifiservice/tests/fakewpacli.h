@@ -24,6 +24,8 @@ public:
     void setNetworks(const QStringList& running, const QStringList& saved);
     // What status reports as wpa_state.
     void setJoinState(const QString& state);
+    // What status reports, one {state, ssid} a call; the last one stays.
+    void setJoinPolls(const QList<QStringList>& polls);
     // The scan_result answer's body lines.
     void setScanLines(const QStringList& lines);
 

@@ -130,6 +130,20 @@ TEST_F(Service, AFailedSecuredJoinIsReportedToTheStoredClientAndForgotten)
     }
 }
 
+// On a connected device wpa_supplicant stays on its network while it scans,
+// and goes back to it when the new one refuses the passphrase: only the
+// network being joined counts.
+TEST_F(Service, ASecuredJoinThatEndsOnAnotherNetworkIsRefused)
+{
+    board.setJoinPolls(
+        {{"COMPLETED", "home"}, {"COMPLETED", "home"}, {"SCANNING", ""}, {"COMPLETED", "home"}});
+    auto c = commandClient();
+    runCommand(*c, "A|lab net|hunter2hunter2");
+    ASSERT_TRUE(waitFor([&] { return c->received() == "4WAY_HANDSHAKE"; }));
+    EXPECT_TRUE(board.runningSsids().isEmpty());
+    EXPECT_TRUE(board.savedSsids().isEmpty());
+}
+
 TEST_F(Service, APassphraseWpaSupplicantRefusesLeavesNoEntry)
 {
     board.setJoinState("COMPLETED");
