@@ -10,7 +10,9 @@ the listener ("ssl" or "plain"), whether the connection was encrypted by then
 (tls=1 or tls=0) and the command's verb, never its argument: "plain tls=0
 AUTH" is a login offered in the clear.
 
-Fault modes (--fault), each as a real server can behave:
+Fault modes (--fault, or the first line of --fault-file, read for every
+connection and message while that file exists), each as a real server can
+behave:
   reject-data   554 on DATA
   no-starttls   the plain listener offers no STARTTLS and allows AUTH in the
                 clear (a server without TLS, or one whose offer a man in the
@@ -69,13 +71,26 @@ class LoggedSMTP(SMTP):
 
 
 class LoggedController(Controller):
-    def __init__(self, handler, listener, log_file, refuse_starttls=False, **kwargs):
-        self._logged_args = dict(listener=listener, log_file=log_file,
-                                 refuse_starttls=refuse_starttls)
+    """One listener; each connection gets a server as the fault mode is at
+    that moment, so the fault can change while the server runs."""
+
+    def __init__(self, handler, listener, args, **kwargs):
+        self._listener = listener
+        self._args = args
         super().__init__(handler, **kwargs)
 
     def factory(self):
-        return LoggedSMTP(self.handler, **self._logged_args, **self.SMTP_kwargs)
+        kwargs = dict(self.SMTP_kwargs)
+        refuse = False
+        if self._listener == "plain":
+            fault = self._args.fault
+            if fault == "no-starttls":
+                kwargs.update(tls_context=None, auth_require_tls=False)
+            elif fault == "starttls-454":
+                kwargs.update(auth_require_tls=False)
+                refuse = True
+        return LoggedSMTP(self.handler, listener=self._listener, log_file=self._args.log,
+                          refuse_starttls=refuse, **kwargs)
 
 
 LOG_LOCK = threading.Lock()
@@ -92,10 +107,9 @@ def main():
     p.add_argument("--user", required=True)
     p.add_argument("--password", required=True)
     p.add_argument("--maildir", required=True)
-    p.add_argument("--fault", default="",
-                   choices=["", "reject-data", "no-starttls", "starttls-454"])
+    standin.add_fault_options(p, ["", "reject-data", "no-starttls", "starttls-454"])
     p.add_argument("--log")
-    args = p.parse_args()
+    args = p.parse_args(namespace=standin.Arguments())
     standin.exit_with_parent()
     # The TLS listener is encrypted from the first byte; aiosmtpd only knows
     # STARTTLS and warns about AUTH there.
@@ -134,19 +148,11 @@ def main():
     ssl_port = args.ssl_port or free_port()
     plain_port = args.plain_port or free_port()
     common = dict(authenticator=authenticator, auth_required=True)
-    secure = LoggedController(Handler(), "ssl", args.log, hostname="127.0.0.1", port=ssl_port,
+    secure = LoggedController(Handler(), "ssl", args, hostname="127.0.0.1", port=ssl_port,
                               ssl_context=context, auth_require_tls=False, **common)
-    if args.fault == "no-starttls":
-        plain = LoggedController(Handler(), "plain", args.log, hostname="127.0.0.1",
-                                 port=plain_port, auth_require_tls=False, **common)
-    elif args.fault == "starttls-454":
-        plain = LoggedController(Handler(), "plain", args.log, refuse_starttls=True,
-                                 hostname="127.0.0.1", port=plain_port, tls_context=context,
-                                 require_starttls=False, auth_require_tls=False, **common)
-    else:
-        plain = LoggedController(Handler(), "plain", args.log, hostname="127.0.0.1",
-                                 port=plain_port, tls_context=context, require_starttls=False,
-                                 auth_require_tls=True, **common)
+    plain = LoggedController(Handler(), "plain", args, hostname="127.0.0.1", port=plain_port,
+                             tls_context=context, require_starttls=False, auth_require_tls=True,
+                             **common)
     secure.start()
     plain.start()
     if args.port_file:

@@ -72,8 +72,8 @@ def main():
     p.add_argument("--port", type=int, default=0, help="UDP port on 127.0.0.1 (0: any free one)")
     p.add_argument("--port-file", help="write the bound port here once listening")
     p.add_argument("--time", type=int, help="Unix time to serve (default: this host's clock)")
-    p.add_argument("--fault", default="", choices=FAULTS, help="way of going wrong (see above)")
-    args = p.parse_args()
+    standin.add_fault_options(p, FAULTS)
+    args = p.parse_args(namespace=standin.Arguments())
     standin.exit_with_parent()
 
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)

@@ -8,15 +8,44 @@ import threading
 import time
 
 
+class Arguments(argparse.Namespace):
+    """Parsed arguments whose fault is read afresh at every use: while the
+    file named by --fault-file exists its first line is the fault mode (empty:
+    none), so a running server can be made to fail and to recover."""
+
+    @property
+    def fault(self):
+        path = getattr(self, "fault_file", None)
+        if path:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    return f.readline().strip()
+            except FileNotFoundError:
+                pass
+        return getattr(self, "_fault", "")
+
+    @fault.setter
+    def fault(self, value):
+        self._fault = value
+
+
+def add_fault_options(p, choices=None):
+    p.add_argument("--fault", default="", choices=choices,
+                   help="fault mode (see --help of each server)")
+    p.add_argument("--fault-file",
+                   help="while this file exists, its first line is the fault mode, "
+                        "read at every request (overrides --fault)")
+
+
 def arguments(description, extra=None):
     p = argparse.ArgumentParser(description=description)
     p.add_argument("--port", type=int, default=0, help="loopback port (0: any free one)")
     p.add_argument("--port-file", help="write the bound port here once listening")
     p.add_argument("--record", help="append one JSON line per request here")
-    p.add_argument("--fault", default="", help="fault mode (see --help of each server)")
+    add_fault_options(p)
     if extra:
         extra(p)
-    args = p.parse_args()
+    args = p.parse_args(namespace=Arguments())
     exit_with_parent()
     return args
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/standins on a fresh board: everything starts, deploy.ini is written
 # once (0600) and kept, the built mailer delivers through the mail stand-in,
+# a fault set with "fault" takes hold in the running stand-in and goes again,
 # stop ends every server it started.
 set -euo pipefail
 SCRIPT="$1"
@@ -27,6 +28,20 @@ out="$(VORNAK_ROOT="$BOARD" "$BOARD/root/smtpSend" parent@home.test "Eye Test Re
 ls "$BOARD/sim/mail/"*.eml >/dev/null || fail "no mail stored"
 port="$(cat "$BOARD/sim/servers/update.port")"
 curl -sf "http://127.0.0.1:$port/v2_k52/us/version.txt" | grep -q '^v2.7.2-T;' || fail "no release"
+
+# Faults while the stand-ins run: no restart, the next request meets them.
+"$SCRIPT" fault "$BOARD" update http404 >/dev/null
+code="$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/v2_k52/us/version.txt")"
+[[ "$code" == 404 ]] || fail "update fault not met: $code"
+"$SCRIPT" fault "$BOARD" mail starttls-454 >/dev/null
+out="$(VORNAK_ROOT="$BOARD" "$BOARD/root/smtpSend" parent@home.test S "<b>r</b>" "" 0 2>/dev/null)" || true
+[[ "$out" == "Failed to connect to host!" ]] || fail "mail fault not met: $out"
+"$SCRIPT" fault "$BOARD" update >/dev/null
+"$SCRIPT" fault "$BOARD" mail >/dev/null
+curl -sf "http://127.0.0.1:$port/v2_k52/us/version.txt" >/dev/null || fail "update still failing"
+out="$(VORNAK_ROOT="$BOARD" "$BOARD/root/smtpSend" parent@home.test S "<b>r</b>" "" 0)"
+[[ "$out" == "OK" ]] || fail "mail still failing: $out"
+"$SCRIPT" fault "$BOARD" nosuch x >/dev/null 2>&1 && fail "an unknown stand-in was accepted"
 
 pids=$(cat "$BOARD"/sim/servers/*.pid)
 "$SCRIPT" stop "$BOARD" >/dev/null
