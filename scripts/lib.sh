@@ -22,8 +22,10 @@ install_packages() {
     fi
 }
 
+# build_preset PRESET [TARGET...]: configure and build, all or only the targets.
 build_preset() {
     local preset="$1"
+    shift
     cmake --preset "$preset" -S "$REPO" >/dev/null
-    cmake --build --preset "$preset" -j "$(nproc)"
+    cmake --build --preset "$preset" -j "$(nproc)" ${1:+--target "$@"}
 }
