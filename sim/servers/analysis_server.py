@@ -9,7 +9,8 @@ that file exists, else the canned line. A request that breaks these rules gets
 HTTP 400 and its reason.
 
 Fault modes (--fault): timeout (read the request, never answer), http500,
-empty (200 with an empty body).
+empty (200 with an empty body), and those of every HTTP stand-in (standin.py):
+redirect, endless-head, reset, bad-status.
 """
 import email.parser
 import email.policy
@@ -71,6 +72,8 @@ def main():
             standin.record(args, facts)
             if args.fault == "timeout":
                 return standin.hang()
+            if standin.hostile(self, args.fault, CANNED.encode()):
+                return
             if problem:
                 return self.answer(400, problem)
             if args.fault == "http500":

@@ -9,7 +9,8 @@ text is recorded, never printed.
 
 Fault modes (--fault): timeout (never answer), http500, refuse (code 1),
 echo (answers 200 with the request's body as it came, as a debugging proxy
-or a careless service does).
+or a careless service does), and those of every HTTP stand-in (standin.py):
+redirect, endless-head, reset, bad-status.
 """
 import hashlib
 import http.server
@@ -18,6 +19,7 @@ import urllib.parse
 
 import standin
 
+GOOD = b'{"code":0,"msg":"ok","data":{"msgNo":"1"}}'
 FIELDS = ["charset", "reqTime", "memberCode", "deviceID", "token", "securityCode",
           "msgDetail", "msgNo", "reprint", "mode"]
 
@@ -61,6 +63,8 @@ def main():
             standin.record(args, facts)
             if args.fault == "timeout":
                 return standin.hang()
+            if standin.hostile(self, args.fault, GOOD):
+                return
             if args.fault == "echo":
                 return self.send_body(200, body, "text/plain")
             if args.fault == "http500":
@@ -69,7 +73,7 @@ def main():
                 return self.answer(404, {"code": 404})
             if problem or args.fault == "refuse":
                 return self.answer(200, {"code": 1, "msg": problem or "refused"})
-            self.answer(200, {"code": 0, "msg": "ok", "data": {"msgNo": "1"}})
+            self.answer(200, json.loads(GOOD))
 
         def answer(self, status, obj):
             self.send_body(status, json.dumps(obj, separators=(",", ":")).encode(),

@@ -3,6 +3,8 @@ import argparse
 import http.server
 import json
 import os
+import socket
+import struct
 import sys
 import threading
 import time
@@ -88,6 +90,45 @@ class QuietHandler:
 def hang():
     """The "timeout" fault: the request was read and the answer never comes."""
     time.sleep(3600)
+
+
+# Faults every HTTP stand-in has, as real servers and proxies show them.
+HOSTILE_FAULTS = ("redirect", "endless-head", "reset", "bad-status")
+
+
+def hostile(handler, fault, good=b""):
+    """Answers the request in one of HOSTILE_FAULTS; False for any other fault.
+
+    `good` is what the service answers when all is well: a client that takes
+    a redirect's body or reads past a broken status line would take it.
+    """
+    if fault not in HOSTILE_FAULTS:
+        return False
+    handler.close_connection = True
+    try:
+        if fault == "redirect":
+            host, port = handler.server.server_address[:2]
+            handler.send_response(302)
+            handler.send_header("Location", f"http://{host}:{port}{handler.path}")
+            handler.send_header("Content-Length", str(len(good)))
+            handler.end_headers()
+            handler.wfile.write(good)
+        elif fault == "endless-head":
+            handler.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            i = 0
+            while True:
+                handler.wfile.write(b"X-Filler-%d: %s\r\n" % (i, b"f" * 200))
+                i += 1
+        elif fault == "reset":
+            # A zero linger time makes the close a reset, not an orderly end.
+            handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                          struct.pack("ii", 1, 0))
+            handler.connection.close()
+        elif fault == "bad-status":
+            handler.wfile.write(b"HTTP/1.1 abc\r\n\r\n" + good)
+    except OSError:
+        pass  # the client went: what a sound client does with such a peer
+    return True
 
 
 def serve_http(args, handler):

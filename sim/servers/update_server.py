@@ -7,7 +7,9 @@ With --make-release VERSION, writes a release into every region folder first
 (an image of random bytes, its descriptor version.txt and a versionList.txt)
 unless version.txt is already there.
 
-Fault modes (--fault): timeout (never answer), http404, http500.
+Fault modes (--fault): timeout (never answer), http404, http500, and those of
+every HTTP stand-in (standin.py): redirect, endless-head, reset, bad-status;
+the good answer they carry is the file asked for.
 """
 import hashlib
 import http.server
@@ -53,6 +55,14 @@ def main():
             standin.record(args, {"path": self.path, "method": "GET"})
             if args.fault == "timeout":
                 return standin.hang()
+            if args.fault in standin.HOSTILE_FAULTS:
+                path = self.translate_path(self.path)
+                good = b""
+                if os.path.isfile(path):
+                    with open(path, "rb") as f:
+                        good = f.read()
+                standin.hostile(self, args.fault, good)
+                return
             if args.fault in ("http404", "http500"):
                 self.send_error(int(args.fault[4:]))
                 return

@@ -166,7 +166,8 @@ protected:
 TEST_F(BadPeers, TheUploadKeepsTheRefractionAndTheVerdict)
 {
     QList<Peer> peers = httpPeers();
-    for (const char* fault : {"timeout", "http500", "empty"}) {
+    for (const char* fault :
+         {"timeout", "http500", "empty", "redirect", "endless-head", "reset", "bad-status"}) {
         peers.append({fault, {}, "analysis_server.py", {"--fault", fault}, "No Response"});
     }
     // Answers that look like a reply and are none.
@@ -209,7 +210,8 @@ TEST_F(BadPeers, TheFirmwareCheckAndDownloadLeaveNoImage)
 {
     QList<Peer> peers = httpPeers();
     peers.append({"three items", raw(RawPeer::Mode::HttpBody, "v9;vornak.bin;10"), {}, {}, {}});
-    for (const char* fault : {"timeout", "http404", "http500"}) {
+    for (const char* fault :
+         {"timeout", "http404", "http500", "redirect", "endless-head", "reset", "bad-status"}) {
         peers.append({fault, {}, "update_server.py", {"--dir", boardRoot(), "--fault", fault}, {}});
     }
     GData& d = *m_data;
@@ -244,7 +246,8 @@ TEST_F(BadPeers, PrintingSaysError)
     peers += httpPeers();
     peers.append(
         {"code 1", raw(RawPeer::Mode::HttpBody, "{\"code\":1,\"msg\":\"no\"}"), {}, {}, {}});
-    for (const char* fault : {"timeout", "http500", "refuse"}) {
+    for (const char* fault :
+         {"timeout", "http500", "refuse", "redirect", "endless-head", "reset", "bad-status"}) {
         peers.append({fault, {}, "print_server.py", account + QStringList{"--fault", fault}, {}});
     }
     for (const Peer& p : peers) {
