@@ -462,6 +462,27 @@ QString decodeQuotedPrintable(QByteArray raw)
     }
     return QString::fromUtf8(out);
 }
+
+// A mail without attachment is its HTML body alone, in base64; one with an
+// attachment carries the HTML as a quoted-printable part. Either way the
+// headers and the HTML come back as readable text.
+QString decodeMailText(const QByteArray& raw)
+{
+    qsizetype split = raw.indexOf("\r\n\r\n");
+    qsizetype bodyStart = split + 4;
+    if (split < 0) {
+        split = raw.indexOf("\n\n");
+        bodyStart = split + 2;
+    }
+    if (split >= 0) {
+        const QByteArray head = raw.left(split);
+        if (head.toLower().contains("content-transfer-encoding: base64")) {
+            return QString::fromUtf8(head) + QStringLiteral("\n\n") +
+                   QString::fromUtf8(QByteArray::fromBase64(raw.mid(bodyStart)));
+        }
+    }
+    return decodeQuotedPrintable(raw);
+}
 } // namespace
 
 QStringList mailMessages()
@@ -476,7 +497,7 @@ QStringList mailMessages()
     for (const QString& n : names) {
         QFile f(dir.filePath(n));
         f.open(QIODevice::ReadOnly);
-        out << decodeQuotedPrintable(f.readAll());
+        out << decodeMailText(f.readAll());
     }
     return out;
 }
