@@ -2,6 +2,7 @@
 // in place of wpa_cli shows what reaches the program, the wpa_cli stand-in
 // answers as wpa_supplicant does.
 #include "services/cmdutil.h"
+#include "services/traceredact.h"
 #include "services/wifinetworkchanges.h"
 #include "services/wpatables.h"
 
@@ -41,6 +42,27 @@ TEST_F(SpyTest, UserTextReachesWpaCliAsOneQuotedArgument)
                                           "`id` café\"]"));
     EXPECT_EQ(calls[1], "[-i][wlan0][set_network][7][psk][\"pass word;$HOME\"]");
     EXPECT_TRUE(board.events().isEmpty()); // nothing else ran
+}
+
+QStringList g_lines;
+void keepLine(QtMsgType, const QMessageLogContext&, const QString& msg)
+{
+    g_lines << msg;
+}
+
+// A wpa_cli that repeats what it was given: its answer is traced, the
+// passphrase in it is not.
+TEST_F(SpyTest, APassphraseInWpaClisAnswerIsMaskedInTheTrace)
+{
+    board.setSpyAnswer("set_network", "FAIL: bad value 'tea for two'\n");
+    g_lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLine);
+    installTraceRedaction();
+    cmd.wireless_setpsk(7, "tea for two");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_lines.contains("sendCommand2 Result[FAIL: bad value '***'\n]"))
+        << g_lines.join('|').toStdString();
+    EXPECT_FALSE(g_lines.join('|').contains("tea for two"));
 }
 
 TEST_F(SpyTest, KeyManagementRunsOnlyForTheThreeModes)
