@@ -27,6 +27,9 @@ double avTolerance()
     return std::getenv("PEXA_TEST_SLOW") ? 1.5 : 0.2;
 }
 
+// How late the sound of a file may begin after the host began pushing into it.
+constexpr double kSoundStartSlack = 0.5;
+
 // What the host reports of one file: "file PATH: N frames in S s".
 struct FileReport {
     long frames = -1;
@@ -82,8 +85,12 @@ protected:
         EXPECT_NEAR(number(streamOf(file, "video"), "duration"), static_cast<double>(frames) / fps,
                     1.5 / fps)
             << file;
-        EXPECT_NEAR(number(streamOf(file, "audio"), "duration"), host.seconds, avTolerance())
-            << file << ", open for " << host.seconds << " s";
+        // The sound starts once the microphone thread has opened its device,
+        // which a loaded machine delays.
+        const double sound = number(streamOf(file, "audio"), "duration");
+        EXPECT_LE(sound, host.seconds + avTolerance()) << file << ", open for " << host.seconds;
+        EXPECT_GE(sound, host.seconds - kSoundStartSlack - avTolerance())
+            << file << ", open for " << host.seconds;
         return frames;
     }
 

@@ -181,6 +181,14 @@ def read(path):
         return ""
 
 
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
 # Lines with which the sanitizers begin a report; any of them fails the run.
 SANITIZER_REPORTS = ("WARNING: ThreadSanitizer", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
                      "runtime error:")
@@ -262,6 +270,12 @@ def screening(args, form, keypad, numpad, work):
         events = os.path.join(board, "sim", "events")
         wait_for(lambda: "clock" in read(events), 60, "the clock set over SNTP")
         see(main_page, "the main page after the splash", 60)
+        # The video thread's start-up recording ends by setting the capture
+        # state to idle, over an aiming camera page opened before; on a
+        # loaded machine it can outlast the splash. Its file is closed, its
+        # index written, when it has ended.
+        video = os.path.join(board, "tmp", "pupil_video.avi")
+        wait_for(lambda: b"idx1" in read_bytes(video), 120, "the start-up recording to end")
         screen.shot("e2e-01-main")
 
         # Name through the on-screen keyboard along the bottom.
