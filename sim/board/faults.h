@@ -19,6 +19,7 @@
 // | ion-open           | open("/dev/ion") fails (ENODEV)                               |
 // | ion-alloc          | ION_IOC_ALLOC fails (ENOMEM)                                  |
 // | ion-share          | ION_IOC_SHARE fails (EINVAL)                                  |
+// | ion-mmap           | mapping a shared ION buffer fails (ENOMEM)                    |
 // | ion-phys           | the vendor's physical-address command fails (EINVAL)          |
 // | ion-flush          | the vendor's cache-flush command fails (EINVAL)               |
 // | pagemap            | open("/proc/self/pagemap") fails (EACCES)                     |
@@ -65,6 +66,7 @@ constexpr const char* kCameraDqbuf = "camera-dqbuf";
 constexpr const char* kIonOpen = "ion-open";
 constexpr const char* kIonAlloc = "ion-alloc";
 constexpr const char* kIonShare = "ion-share";
+constexpr const char* kIonMmap = "ion-mmap";
 constexpr const char* kIonPhys = "ion-phys";
 constexpr const char* kIonFlush = "ion-flush";
 constexpr const char* kPagemap = "pagemap";

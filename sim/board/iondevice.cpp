@@ -121,6 +121,10 @@ void* IonBufferFile::mmap(size_t length, int prot, int flags, off_t offset)
         errno = EINVAL;
         return MAP_FAILED;
     }
+    if (faultActive(fault::kIonMmap)) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    }
     return PhysicalMemory::instance().map(region_, length, prot, offset);
 }
 

@@ -476,6 +476,13 @@ TEST(Ion, FaultsFailTheirCommand)
         const Faults f({"ion-share"});
         EXPECT_EQ(plat::ioctl(ionFd, ion::kIocShare, &share), -1);
     }
+    ASSERT_EQ(plat::ioctl(ionFd, ion::kIocShare, &share), 0);
+    {
+        const Faults f({"ion-mmap"});
+        EXPECT_EQ(plat::mmap(nullptr, alloc.len, PROT_READ | PROT_WRITE, MAP_SHARED, share.fd, 0),
+                  MAP_FAILED);
+    }
+    plat::close(share.fd);
     {
         const Faults f({"ion-open"});
         EXPECT_EQ(plat::open("/dev/ion", O_RDONLY), -1);
