@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include <cstdio>
-#include <cstdlib>
 #include <ostream>
 
 #include "core/camcfg.h"
@@ -473,9 +471,5 @@ TEST(Screening, LowBatteryWarnsOnce)
 
 int main(int argc, char** argv)
 {
-    rig::start(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
-    rig::stop();
-    rig::endProcess(rc);
+    rig::runTests(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "screeningrig.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -187,12 +190,16 @@ void checkPopups()
             continue;
         }
         auto handler = g_rig->popups.front().second;
+        // A box shown without exec() may delete itself as the handler closes it.
+        const QPointer<QWidget> alive(w);
         if (!handler(w)) {
             return;
         }
         g_rig->popups.pop_front();
-        g_rig->handled.append(w);
-        QObject::connect(w, &QObject::destroyed, [w] { g_rig->handled.removeAll(w); });
+        if (alive) {
+            g_rig->handled.append(w);
+            QObject::connect(w, &QObject::destroyed, [w] { g_rig->handled.removeAll(w); });
+        }
         return;
     }
 }
@@ -282,6 +289,15 @@ void stop()
         server->process.waitForFinished(5000);
     }
     g_rig->servers.clear();
+}
+
+void runTests(int& argc, char** argv)
+{
+    start(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    stop();
+    endProcess(rc);
 }
 
 QString boardRoot()

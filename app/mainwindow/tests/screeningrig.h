@@ -35,6 +35,10 @@ void stop();
 // sanitizer's own exit would.
 [[noreturn]] void endProcess(int rc);
 
+// The whole test program: starts the rig, runs every test, ends the
+// stand-ins and ends the process with the tests' verdict (endProcess).
+[[noreturn]] void runTests(int& argc, char** argv);
+
 // The board's root directory (VORNAK_ROOT) and files under it.
 QString boardRoot();
 QString boardFile(const QString& devicePath);
