@@ -28,6 +28,7 @@ const char* const kFlashOn = ":/png/flashon@2x.png";
 const char* const kFlashOff = ":/png/flashon_off@2x.png";
 const char* const kTooBright = "Please lower the ambient \r\nbrightness to below 20";
 const char* const kNotLevel = "Please move the cross sign \r\nto the center";
+const char* const kAviOpenFailed = "Vedio File Open Failed!";
 
 CaptureState captureState()
 {
@@ -119,15 +120,18 @@ void MainDialog::timerPageCamera()
 
 void MainDialog::autoStartCamera()
 {
-    const bool steady = captureState() == CaptureState::Aiming &&
+    // Aim held under an unanswered box does not count: the recording never
+    // starts beneath a box, and after one the operator has the full time to
+    // reach AUTO or the return button.
+    const bool steady = captureState() == CaptureState::Aiming && !popupOpen() &&
                         aiming::ready(g_pData->m_nDistance, g_pData->m_nPitch,
                                       g_pData->m_nBrightness, g_pData->m_bFlashOn);
     if (!steady) {
         g_pData->m_nAutoStartCount = 0;
         return;
     }
-    if (++g_pData->m_nAutoStartCount > aiming::kAutoStartTicks) {
-        beginTakePhoto();
+    if (++g_pData->m_nAutoStartCount > aiming::kAutoStartTicks && !beginTakePhoto()) {
+        openBoxWithoutWaiting(QStringLiteral("Error"), QString::fromLatin1(kAviOpenFailed));
     }
 }
 
@@ -160,21 +164,24 @@ void MainDialog::on_buttonPhoto_clicked()
         return;
     }
     if (aiming::brightnessOk(g_pData->m_nBrightness, g_pData->m_bFlashOn)) {
-        beginTakePhoto();
+        if (!beginTakePhoto()) {
+            showError(QString::fromLatin1(kAviOpenFailed));
+        }
         return;
     }
     showTitle(QString::fromLatin1(kTooBright));
 }
 
-void MainDialog::beginTakePhoto()
+bool MainDialog::beginTakePhoto()
 {
     // The recording drives the LED itself.
     if (g_pData->m_bFlashOn) {
         switchFlashOff();
     }
     if (!g_pData->AVIFileOpen()) {
-        showError(QStringLiteral("Vedio File Open Failed!"));
-        return;
+        // A failure is one box; the automatic start counts from nothing again.
+        g_pData->m_nAutoStartCount = 0;
+        return false;
     }
     // From here the recording replaces the video of any result shown.
     shownResult.videoIntact = false;
@@ -188,6 +195,7 @@ void MainDialog::beginTakePhoto()
     ui->labelNameCameraClock->setText(QStringLiteral("3"));
     ui->labelNameCameraClock->show();
     setCaptureState(CaptureState::Recording);
+    return true;
 }
 
 void MainDialog::setCameraButtonsEnabled(bool enabled)

@@ -23,6 +23,7 @@
 #include "dialogs/msgbutton.h"
 #include "dialogs/msgdialog.h"
 #include "dialogs/numkeypaddlg.h"
+#include "dialogs/uploaddlg.h"
 #include "services/cmdutil.h"
 #include "ui_maindialog.h"
 
@@ -123,6 +124,9 @@ void MainDialog::deviceThreadInit()
     hwThread->start(QThread::InheritPriority);
 }
 
+// Nothing the tick calls may wait for an answer: a nested event loop inside
+// this slot would hold the timer until it returns, and with it the status
+// bar, screen-off and power-off. Boxes of the tick open without waiting.
 void MainDialog::on_timer()
 {
     timerPageStart();
@@ -151,6 +155,12 @@ void MainDialog::timerPageStart()
 void MainDialog::timerShutdown()
 {
     if (!g_pData->m_bTimeSynced) {
+        return;
+    }
+    // A device waiting for a server is in use, however long the answer
+    // takes; the idle time starts again when the job ends.
+    if (busyJobRunning()) {
+        noteActivity();
         return;
     }
     const int now = nowSeconds();
@@ -194,8 +204,40 @@ void MainDialog::noteActivity()
     }
 }
 
+bool MainDialog::busyJobRunning()
+{
+    // The busy dialog shows from before its job starts until it has ended.
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget* w : windows) {
+        if (w->isVisible() && qobject_cast<const UploadDlg*>(w) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainDialog::popupOpen()
+{
+    return QApplication::activeModalWidget() != nullptr ||
+           QApplication::activePopupWidget() != nullptr;
+}
+
+void MainDialog::saveSettings()
+{
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    cfg->dogenCurrentCFG();
+    // The line leaves out what it cannot hold (a typed "|"); what stays in
+    // force is what a restart would read.
+    cfg->parseCurrentCFG();
+    cfg->saveCFG2File();
+}
+
 bool MainDialog::eventFilter(QObject* obj, QEvent* event)
 {
+    // A job that blocked the thread (the mailer) ran until now.
+    if (event->type() == QEvent::Hide && qobject_cast<UploadDlg*>(obj) != nullptr) {
+        noteActivity();
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         noteActivity();
         // The application sees one press for the window and again for the
@@ -253,15 +295,14 @@ bool MainDialog::openKeypadFor(QObject* obj)
         }
         fullKeypad(nullptr, label);
         qDebug("Email Address: %s", qUtf8Printable(label->text()));
-        const QString address = label->text().trimmed();
-        cfg->email = address;
-        if (address.isEmpty()) {
-            label->setText(QString::fromLatin1(kEmailPrompt));
+        cfg->email = label->text().trimmed();
+        if (cfg->email.isEmpty()) {
             cfg->emailReporting = QStringLiteral("0");
             ui->buttonParamEmailReporting->setIcon(checkIcon(false));
         }
-        cfg->dogenCurrentCFG();
-        cfg->saveCFG2File();
+        saveSettings();
+        // The address the reports go to, as stored.
+        label->setText(cfg->email.isEmpty() ? QString::fromLatin1(kEmailPrompt) : cfg->email);
         return true;
     }
     if (obj == ui->editSearch) {
@@ -282,8 +323,9 @@ bool MainDialog::openKeypadFor(QObject* obj)
         replacePrompt(ui->editPrinterID, kPrinterPrompt, "", kTypedPrinterSheet);
         fullKeypad(ui->editPrinterID, nullptr);
         cfg->printerID = ui->editPrinterID->text().trimmed();
-        cfg->dogenCurrentCFG();
-        cfg->saveCFG2File();
+        saveSettings();
+        // The ID the printouts are sent with, as stored.
+        ui->editPrinterID->setText(cfg->printerID);
         return true;
     }
     struct DatePart {
@@ -330,6 +372,17 @@ void MainDialog::showError(const QString& message)
     MsgDialog box;
     box.Init(QStringLiteral("Error"), message, QString(), QStringLiteral("OK"), QString());
     box.exec();
+}
+
+MsgDialog* MainDialog::openBoxWithoutWaiting(const QString& title, const QString& message)
+{
+    auto* box = new MsgDialog;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->Init(title, message, QString(), QStringLiteral("OK"), QString());
+    // Modal as exec() would make it: the window below takes no touch.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    return box;
 }
 
 void MainDialog::showTitle(const QString& title)

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -26,6 +27,7 @@ class QModelIndex;
 class QStandardItemModel;
 class QTimer;
 class CamCfg;
+class MsgDialog;
 class CameraThread;
 class DeviceThread;
 class VideoThread;
@@ -109,6 +111,11 @@ private:
     void timerPageWifi();
     bool openKeypadFor(QObject* obj);
     void noteActivity();
+    // A network job runs under the busy dialog: the device is in use.
+    static bool busyJobRunning();
+    // Rebuilds and writes config.txt, and takes back into the settings what
+    // the line holds, so that a typed text is shown and used as stored.
+    void saveSettings();
 
     // status bar (statusbar.cpp)
     void timerPageMain();
@@ -119,7 +126,11 @@ private:
     // camera page (camerapage.cpp)
     void timerPageCamera();
     void autoStartCamera();
-    void beginTakePhoto();
+    // Starts a recording; false when the video file cannot be opened (the
+    // state stays Aiming and the ready count starts again).
+    bool beginTakePhoto();
+    // A popup of any kind is open over the window.
+    static bool popupOpen();
     void switchFlashOff();
     // The four buttons of the camera page; off while a recording runs.
     void setCameraButtonsEnabled(bool enabled);
@@ -141,6 +152,10 @@ private:
 
     void showError(const QString& message);
     void showTitle(const QString& title);
+    // A one-button box that is shown without waiting for its answer: the tick
+    // opens its boxes so and goes on (status bar, screen-off, power-off)
+    // while they stay open. The box deletes itself when closed.
+    MsgDialog* openBoxWithoutWaiting(const QString& title, const QString& message);
     // A box titled `title` with "Yes" and "No"; true only for "Yes".
     bool askYes(const QString& title);
 
@@ -258,6 +273,10 @@ private:
     bool selectAllFlag = false;
     QList<QString> strFlag;
     Ui_MainDialog* ui = nullptr;
+
+    // The low-battery box while it is open: a second warning does not stack
+    // on an unanswered one.
+    QPointer<MsgDialog> lowBatteryBox;
 
     // The sex the subject form's buttons show; GData's copy may have been
     // set by a re-test begun elsewhere.

@@ -123,6 +123,9 @@ void MainDialog::sendVideoReport(const QString& address)
     QCoreApplication::processEvents();
 
     const QString answer = g_pData->smtpSendVideoReport(address);
+    // The mailer held the thread (and the tick) for as long as it ran: the
+    // idle time starts now, not at the touch before it.
+    noteActivity();
 
     // What piled up while the mailer ran (taps, ticks, thread signals).
     for (int pass = 0; pass < kMaxEventPasses; ++pass) {

@@ -38,14 +38,6 @@ const QPoint kZoneChooserPos(20, 10);
 const char* const kAutoOn = "AUTO  ON";
 const char* const kAutoOff = "AUTO OFF";
 
-// Every change is saved at once: the member is set, the line rebuilt and
-// written.
-void saveSettings(CamCfg* cfg)
-{
-    cfg->dogenCurrentCFG();
-    cfg->saveCFG2File();
-}
-
 } // namespace
 
 void MainDialog::on_buttonSleepTime_clicked()
@@ -78,7 +70,7 @@ void MainDialog::chooseIdleTime(QPoint chooserPos, int& minutes, QLabel* label,
     label->setText(chooser.strTimeText);
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->*setting = QString::number(chooser.nMinutes);
-    saveSettings(cfg);
+    saveSettings();
 }
 
 void MainDialog::on_buttonClockScreen_clicked()
@@ -121,7 +113,7 @@ void MainDialog::on_buttonTimeZone_clicked()
     pageTimeZoneInit();
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->timeZone = g_pData->m_strTimeZone;
-    saveSettings(cfg);
+    saveSettings();
 }
 
 void MainDialog::on_buttonCountry_clicked()
@@ -160,7 +152,7 @@ void MainDialog::chooseRegion(int region)
     showRegionMarks(region);
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->region = QString::number(region);
-    saveSettings(cfg);
+    saveSettings();
 }
 
 void MainDialog::on_buttonSelectUS_clicked()
@@ -215,7 +207,7 @@ void MainDialog::chooseCriterion(int criterion)
     labelReferralInit();
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->criteria = QString::number(criterion);
-    saveSettings(cfg);
+    saveSettings();
 }
 
 void MainDialog::on_buttonMattaArnold_clicked()
@@ -260,7 +252,7 @@ void MainDialog::changePitchOffset(int delta)
     g_pData->m_nPitchOffset += delta;
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->paramPitch = QString::number(g_pData->m_nPitchOffset.load());
-    saveSettings(cfg);
+    saveSettings();
     g_pData->backupSensorCalibrationData();
     ui->valueParamPitch->setText(cfg->paramPitch);
 }
@@ -270,7 +262,7 @@ void MainDialog::changeDistanceOffset(int delta)
     g_pData->m_nDistanceOffset += delta;
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->paramDistance = QString::number(g_pData->m_nDistanceOffset.load());
-    saveSettings(cfg);
+    saveSettings();
     g_pData->backupSensorCalibrationData();
     ui->valueParamDistance->setText(cfg->paramDistance);
 }
@@ -298,7 +290,7 @@ void MainDialog::on_buttonParamEmailReporting_clicked()
     const bool on = cfg->emailReporting == QLatin1String("0");
     cfg->emailReporting = QLatin1String(on ? "1" : "0");
     ui->buttonParamEmailReporting->setIcon(form::checkIcon(on));
-    saveSettings(cfg);
+    saveSettings();
 }
 
 void MainDialog::paramReportingShow()
@@ -318,7 +310,7 @@ void MainDialog::on_buttonFocusAuto_clicked()
     ui->buttonFocusAuto->setText(QString::fromLatin1(on ? kAutoOn : kAutoOff));
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->autoStart = QLatin1String(on ? "1" : "0");
-    saveSettings(cfg);
+    saveSettings();
 }
 
 void MainDialog::on_buttonFactory_clicked()
@@ -328,7 +320,7 @@ void MainDialog::on_buttonFactory_clicked()
     }
     CamCfg* cfg = g_pData->m_pCamCfg;
     cfg->resetDefaultCFG();
-    saveSettings(cfg);
+    saveSettings();
     // The working values take the defaults; the calibration file applies
     // again, so the offsets survive a restore.
     g_pData->InitConfigParameter();

@@ -57,10 +57,10 @@ void MainDialog::labelBatteryShow()
     }
     ui->labelBattery->setPixmap(QPixmap(statusbar::batteryIcon(g_pData->m_nBatteryLevel)));
 
-    if (statusbar::LowBatteryWarning::update(batteryLowAlarm, percent, usb)) {
-        MsgDialog box;
-        box.Init(QStringLiteral("Low Battery"), QStringLiteral("20% battery remaining"), QString(),
-                 QStringLiteral("OK"), QString());
-        box.exec();
+    // The warning disarms whether or not it is shown: one still unanswered
+    // stands for this one too.
+    if (statusbar::LowBatteryWarning::update(batteryLowAlarm, percent, usb) && !lowBatteryBox) {
+        lowBatteryBox = openBoxWithoutWaiting(QStringLiteral("Low Battery"),
+                                              QStringLiteral("20% battery remaining"));
     }
 }

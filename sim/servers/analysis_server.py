@@ -6,7 +6,9 @@ POST /production/<MAC> or /upload_pupil_images/<MAC>, multipart/form-data with
 student_info = "0__0__0__0" and a file part pupil_video (video/mpeg, file name
 /tmp/pupil_video.avi). The answer is the text of BOARD/sim/analysis_reply when
 that file exists, else the canned line. A request that breaks these rules gets
-HTTP 400 and its reason.
+HTTP 400 and its reason. BOARD/sim/analysis_delay_s, when it exists, holds the
+seconds the server takes to analyse before it answers (a real analysis takes
+tens of seconds).
 
 Fault modes (--fault): timeout (read the request, never answer), http500,
 empty (200 with an empty body), and those of every HTTP stand-in (standin.py):
@@ -18,6 +20,7 @@ import http.server
 import os
 import re
 import threading
+import time
 
 import standin
 
@@ -59,6 +62,15 @@ def check(handler, body):
     return None, facts
 
 
+def steering(args, name):
+    """The text of BOARD/sim/NAME without its line end, None when it is absent."""
+    path = os.path.join(args.board, "sim", name) if args.board else None
+    if not path or not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read().strip("\n")
+
+
 def main():
     args = standin.arguments(__doc__, lambda p: p.add_argument(
         "--board", help="board directory (its sim/analysis_reply steers the answer)"))
@@ -80,12 +92,11 @@ def main():
                 return self.answer(500, "internal error")
             if args.fault == "empty":
                 return self.answer(200, "")
-            reply = CANNED
-            steer = os.path.join(args.board, "sim", "analysis_reply") if args.board else None
-            if steer and os.path.exists(steer):
-                with open(steer, encoding="utf-8") as f:
-                    reply = f.read().strip("\n")
-            self.answer(200, reply)
+            delay = steering(args, "analysis_delay_s")
+            if delay:
+                time.sleep(float(delay))
+            reply = steering(args, "analysis_reply")
+            self.answer(200, CANNED if reply is None else reply)
 
         def answer(self, status, text):
             self.send_body(status, text.encode(), "text/plain; charset=utf-8")

@@ -987,6 +987,51 @@ TEST(MachineIdPage, TestPrintReachesThePrinterOrSaysWhy)
     rig::tap("buttonMachineIDReturn");
 }
 
+// config.txt keeps its settings apart with "|": a typed "|" is left out of
+// the line, and the pages show and use each text as the line holds it.
+TEST(MachineIdPage, TypedPrinterIdAndReportAddressAreShownAndUsedAsStored)
+{
+    CamCfg* cfg = g_pData->m_pCamCfg;
+    openSetupPage();
+    rig::tap("buttonMachineID");
+    ASSERT_EQ(rig::widget<QLineEdit>("editPrinterID")->text(), "PRN-0042");
+    expectKeyboard(QStringLiteral("PRN-0042|a"), 8);
+    rig::tap("editPrinterID");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(storedSettings().printerID, "PRN-0042a");
+    EXPECT_EQ(cfg->printerID, "PRN-0042a");
+    EXPECT_EQ(rig::widget<QLineEdit>("editPrinterID")->text(), "PRN-0042a");
+    const int prints = rig::printRecords().size();
+    rig::tap("buttonPrintTestpage");
+    ASSERT_TRUE(rig::waitFor([&] { return rig::printRecords().size() == prints + 1; }));
+    EXPECT_TRUE(rig::printRecords().last().contains("\"PRN-0042a\""))
+        << qPrintable(rig::printRecords().last());
+    // The ID the later tests print with.
+    expectKeyboard(QStringLiteral("PRN-0042"), 9);
+    rig::tap("editPrinterID");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    ASSERT_EQ(cfg->printerID, "PRN-0042");
+    rig::tap("buttonMachineIDReturn");
+
+    const QString address = cfg->email;
+    const QString reporting = cfg->emailReporting;
+    rig::tap("buttonParam");
+    auto* label = rig::widget<QLabel>("labelParamEmailAddressValue");
+    const int shown = label->text() == "Please Input Email" ? 0 : label->text().size();
+    expectKeyboard(QStringLiteral("nurse|x@rig.test"), shown);
+    rig::tap(label);
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(storedSettings().email, "nursex@rig.test");
+    EXPECT_EQ(cfg->email, "nursex@rig.test");
+    EXPECT_EQ(label->text(), "nursex@rig.test");
+    rig::tap("buttonParamReturn");
+
+    cfg->email = address;
+    cfg->emailReporting = reporting;
+    cfg->dogenCurrentCFG();
+    cfg->saveCFG2File();
+}
+
 bool rebooted()
 {
     for (const QString& e : rig::boardEvents()) {
