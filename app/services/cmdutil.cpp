@@ -63,22 +63,37 @@ CmdUtil::~CmdUtil() = default;
 
 QString CmdUtil::sendCommand(const QString& commandLine) const
 {
+    return sendCommand(commandLine, -1);
+}
+
+QString CmdUtil::sendCommand(const QString& program, QStringList& arguments) const
+{
+    return runProgram(program, arguments, -1);
+}
+
+QString CmdUtil::sendCommand(const QString& commandLine, int timeoutMs) const
+{
     QStringList arguments = commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (arguments.isEmpty()) {
         return {};
     }
     const QString program = arguments.takeFirst();
-    return sendCommand(program, arguments);
+    return runProgram(program, arguments, timeoutMs);
 }
 
-QString CmdUtil::sendCommand(const QString& program, QStringList& arguments) const
+QString CmdUtil::runProgram(const QString& program, const QStringList& arguments,
+                            int timeoutMs) const
 {
     QProcess process;
     if (!startProcess(process, program, arguments)) {
         qDebug("failed to start, error %d", static_cast<int>(process.error()));
         return {};
     }
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
+        qDebug("%s still running after %d ms: killed", qPrintable(program), timeoutMs);
+        process.kill();
+        process.waitForFinished(-1);
+    }
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
@@ -220,7 +235,7 @@ QString CmdUtil::wireless_getRSSI() const
 
 QString CmdUtil::wireless_udhcpnetwork() const
 {
-    return sendCommand(QString::fromLatin1(m_szUdhcpc));
+    return sendCommand(QString::fromLatin1(m_szUdhcpc), kDhcpBoundMs);
 }
 
 QString CmdUtil::wireless_selectnetwork(int id) const

@@ -22,6 +22,9 @@ public:
     QString sendCommand(const QString& commandLine) const;
     // The same with the program and its arguments given apart.
     QString sendCommand(const QString& program, QStringList& arguments) const;
+    // A fixed command line that may not run longer than timeoutMs: a program
+    // still running then is killed, and what it wrote so far is returned.
+    QString sendCommand(const QString& commandLine, int timeoutMs) const;
     // wpa_cli with the given arguments; at most the first 128 bytes of its
     // standard output, read as Latin-1; empty when it cannot be started or
     // writes nothing.
@@ -57,8 +60,12 @@ public:
 
     // Largest answer sendCommand2 returns, in bytes.
     static constexpr int kShortAnswerBytes = 128;
+    // Longest the DHCP client may run: its own retries end after about
+    // 15 s, and a client that hangs must not stop DeviceThread for good.
+    static constexpr int kDhcpBoundMs = 30000;
 
 private:
+    QString runProgram(const QString& program, const QStringList& arguments, int timeoutMs) const;
     QString setNetworkValue(int id, const char* key, const QString& value) const;
 
     const QString m_strPoweroff;
@@ -83,7 +90,9 @@ private:
     const QString m_strReassociate;
     const QString m_strStatus;
     const QString m_strSignalPoll;
-    static constexpr const char* m_szUdhcpc = "udhcpc -i wlan0 -q";
+    // Without -n the DHCP client retries for ever on a network that gives no
+    // lease; with it, it gives up after 5 discovers 3 s apart.
+    static constexpr const char* m_szUdhcpc = "udhcpc -i wlan0 -q -n -t 5 -T 3";
 };
 
 extern CmdUtil* g_pCmdUtil;

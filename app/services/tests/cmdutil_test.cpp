@@ -177,7 +177,24 @@ TEST(CmdUtil, PowerAndDhcpReachOnlyTheStandIns)
     cmd.poweroff();
     cmd.reboot();
     EXPECT_TRUE(cmd.wireless_udhcpnetwork().contains("lease of"));
-    EXPECT_EQ(board.events(), (QStringList{"poweroff", "reboot", "udhcpc -i wlan0 -q"}));
+    EXPECT_EQ(board.events(),
+              (QStringList{"poweroff", "reboot", "udhcpc -i wlan0 -q -n -t 5 -T 3"}));
+}
+
+// On a network that gives no lease the DHCP client gives up by itself after
+// its discovers; one that would retry for ever is killed at the bound.
+TEST(CmdUtil, DhcpWithoutALeaseEnds)
+{
+    BoardFixture board;
+    board.writeSteering("faults", "dhcp\n");
+    CmdUtil cmd;
+    const QString gaveUp = cmd.wireless_udhcpnetwork();
+    EXPECT_EQ(gaveUp.count("broadcasting discover"), 5) << qPrintable(gaveUp);
+    EXPECT_TRUE(gaveUp.endsWith("udhcpc: no lease, failing\n")) << qPrintable(gaveUp);
+
+    const QString killed = cmd.sendCommand("udhcpc -i wlan0 -q", 200);
+    EXPECT_TRUE(killed.startsWith("udhcpc: started")) << qPrintable(killed);
+    EXPECT_FALSE(killed.contains("failing")) << qPrintable(killed);
 }
 
 // The stand-in at a quicker pace than a real radio: the join polls are

@@ -66,7 +66,10 @@ protected:
     {
         return refreshUntil([&] { return data.wifiLists().connectedSsid == ssid; });
     }
-    int dhcpRuns() const { return static_cast<int>(board().events().count("udhcpc -i wlan0 -q")); }
+    int dhcpRuns() const
+    {
+        return static_cast<int>(board().events().count("udhcpc -i wlan0 -q -n -t 5 -T 3"));
+    }
 
     CmdUtil cmd;
     GData data;
@@ -103,6 +106,20 @@ TEST_F(GDataWifiTest, DhcpRunsOncePerAssociation)
     EXPECT_TRUE(connectedTo(""));
     EXPECT_EQ(dhcpRuns(), 2);
     EXPECT_EQ(data.m_strLastSsid, "Ward 3");
+}
+
+// DeviceThread's pass: a new association on a network that gives no lease
+// still ends, and the lists and the signal strength go on.
+TEST_F(GDataWifiTest, ARefreshGoesOnAfterADhcpWithoutALease)
+{
+    board().writeSteering("faults", "dhcp\n");
+    EXPECT_FALSE(data.getWIFIInfo().isEmpty());
+    EXPECT_EQ(dhcpRuns(), 1);
+    EXPECT_EQ(data.wifiLists().connectedSsid, "Ward 3");
+    data.getRSSI();
+    EXPECT_EQ(data.m_nRssi, -50);
+    EXPECT_FALSE(data.getWIFIInfo().isEmpty());
+    EXPECT_EQ(dhcpRuns(), 1); // once per association, lease or not
 }
 
 TEST_F(GDataWifiTest, NoAnswerLeavesTheListsAsTheyWere)
