@@ -6,9 +6,13 @@
 // it, and the first damage reported is the first frame reaching the screen
 // (Qt's windows have no background for the server to paint on mapping).
 // Each program is then left idle and its processor time read from
-// /proc/PID/stat.
+// /proc/PID/stat. The screener is not idle from its first frame: its video
+// thread first takes a start-up recording of several seconds, pulling and
+// encoding camera frames. With RECORDING (where that recording lands) the
+// idle time starts only once the file is closed, which the closing alone
+// does: it writes the index last and the RIFF size to match.
 //
-// startup_bench FIGURE FLOOR [RUNS] [IDLE_SECONDS]
+// startup_bench FIGURE FLOOR [RUNS] [IDLE_SECONDS] [RECORDING]
 // The programs run with the caller's environment (DISPLAY names the server,
 // QT_QPA_PLATFORM=xcb) and write their traces to its standard error.
 #include <poll.h>
@@ -23,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -38,6 +43,7 @@ constexpr int kFirstFrameTimeoutSeconds = 60;
 constexpr double kStartupMaxRatio = 3.0;
 constexpr double kIdleMaxPercent = 2.0;
 constexpr int kSettleSeconds = 5;
+constexpr int kRecordingTimeoutSeconds = 60;
 
 // The X server seen from the benchmark: told of every window made on the
 // root, and of the first drawing into each.
@@ -192,12 +198,78 @@ double median(std::vector<double> v)
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double idlePercent(Screen& screen, const std::string& program, int seconds)
+uint32_t le32(const unsigned char* p)
 {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Whether path is an AVI file whose writer has closed it: the RIFF size
+// covers the whole file and its last top-level chunk is the index.
+bool closedAvi(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) {
+        return false;
+    }
+    const auto size = static_cast<uint64_t>(f.tellg());
+    unsigned char head[12];
+    f.seekg(0);
+    if (size < sizeof head || !f.read(reinterpret_cast<char*>(head), sizeof head) ||
+        std::memcmp(head, "RIFF", 4) != 0 || le32(head + 4) + 8ULL != size) {
+        return false;
+    }
+    uint64_t at = sizeof head;
+    bool lastIsIndex = false;
+    while (at + 8 <= size) {
+        unsigned char chunk[8];
+        f.seekg(static_cast<std::streamoff>(at));
+        if (!f.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
+            return false;
+        }
+        lastIsIndex = std::memcmp(chunk, "idx1", 4) == 0;
+        at += 8 + le32(chunk + 4) + (le32(chunk + 4) & 1);
+    }
+    return at == size && lastIsIndex;
+}
+
+// Waits until the start-up recording at path is closed; its time after
+// the first frame in seconds, -1 when it is not before the time-out.
+double waitRecordingClosed(const std::string& path, Clock::time_point firstFrame)
+{
+    const auto deadline = firstFrame + std::chrono::seconds(kRecordingTimeoutSeconds);
+    while (!closedAvi(path)) {
+        if (Clock::now() > deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::chrono::duration<double>(Clock::now() - firstFrame).count();
+}
+
+// The share of a core program uses while idle; -1 when it could not be
+// measured. With a recording path, idle starts once the start-up recording
+// there is closed.
+double idlePercent(Screen& screen, const std::string& program, int seconds,
+                   const std::string& recording)
+{
+    if (!recording.empty()) {
+        std::remove(recording.c_str()); // the one of an earlier run
+    }
     const Started s = startUntilFirstFrame(screen, program);
     if (s.firstFrameSeconds < 0) {
         stop(s.pid);
         return -1;
+    }
+    if (!recording.empty()) {
+        const double closed = waitRecordingClosed(recording, Clock::now());
+        if (closed < 0) {
+            std::printf("  the start-up recording %s was not closed within %d s\n",
+                        recording.c_str(), kRecordingTimeoutSeconds);
+            stop(s.pid);
+            return -1;
+        }
+        std::printf("  start-up recording closed %.1f s after the first frame\n", closed);
     }
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
     const double c0 = cpuSeconds(s.pid);
@@ -214,13 +286,14 @@ double idlePercent(Screen& screen, const std::string& program, int seconds)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s FIGURE FLOOR [RUNS] [IDLE_SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FIGURE FLOOR [RUNS] [IDLE_SECONDS] [RECORDING]\n", argv[0]);
         return 2;
     }
     const std::string figure = argv[1];
     const std::string floor = argv[2];
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     const int idleSeconds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
+    const std::string recording = argc > 5 ? argv[5] : "";
 
     Screen screen;
     if (!screen.ok()) {
@@ -261,11 +334,11 @@ int main(int argc, char** argv)
         std::printf("  RESULT %s\n", a / b <= kStartupMaxRatio ? "MET" : "MISSED");
     }
 
-    std::printf("\nGOAL idle under %.0f%% of a core (%d s after the first frame and %d s "
-                "settling)\n",
-                kIdleMaxPercent, idleSeconds, kSettleSeconds);
-    const double figureIdle = idlePercent(screen, figure, idleSeconds);
-    const double floorIdle = idlePercent(screen, floor, idleSeconds);
+    std::printf("\nGOAL idle under %.0f%% of a core (%d s, after %d s settling from the %s)\n",
+                kIdleMaxPercent, idleSeconds, kSettleSeconds,
+                recording.empty() ? "first frame" : "start-up recording's end");
+    const double figureIdle = idlePercent(screen, figure, idleSeconds, recording);
+    const double floorIdle = idlePercent(screen, floor, idleSeconds, "");
     std::printf("  %-34s %.2f %% of a core\n", ("figure " + figure).c_str(), figureIdle);
     std::printf("  %-34s %.2f %% of a core\n", ("floor  " + floor).c_str(), floorIdle);
     std::printf("  RESULT %s\n",
