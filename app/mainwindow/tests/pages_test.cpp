@@ -124,17 +124,12 @@ int personRow(const QString& key)
     return -1;
 }
 
-// The body of a mail of one part, its transfer encoding undone.
+// The body of a mail of one part (rig::mailMessages has undone its transfer
+// encoding).
 QString mailBody(const QString& message)
 {
     const QRegularExpression blankLine(QStringLiteral("\\r?\\n\\r?\\n"));
-    const qsizetype split = message.indexOf(blankLine);
-    const QString head = message.left(split);
-    QString body = message.mid(split).trimmed();
-    if (head.contains(QRegularExpression(QStringLiteral("Content-Transfer-Encoding:\\s*base64"),
-                                         QRegularExpression::CaseInsensitiveOption))) {
-        return QString::fromUtf8(QByteArray::fromBase64(body.toLatin1()));
-    }
+    QString body = message.mid(message.indexOf(blankLine)).trimmed();
     return body.remove(QRegularExpression(QStringLiteral("=\\r?\\n"))); // soft line breaks
 }
 
