@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QIcon>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
@@ -22,6 +23,57 @@ const QList<int> kSearchWidths = {60, 250, 125, 180};
 const QList<int> kDetailWidths = {220, 90, 90, 90, 90, 90, 90, 60, 120};
 const QSize kMarkIconSize(33, 26);
 
+// The person list's model. A search hands it all its rows at once, so that
+// the view lays itself out once and not once for each of thousands of rows;
+// and its cells begin as copies of a prototype, sharing its flags, icon and
+// data until they are given their own text.
+class PersonListModel : public QStandardItemModel {
+public:
+    PersonListModel() : QStandardItemModel(0, static_cast<int>(kSearchWidths.size()))
+    {
+        m_text.setText(QString());
+        m_text.setEditable(false);
+        for (const bool marked : {false, true}) {
+            QStandardItem& mark = m_mark[marked ? 1 : 0];
+            mark.setIcon(form::checkIcon(marked));
+            mark.setText(QString());
+            mark.setEditable(false);
+        }
+    }
+
+    // A mark cell: the icon and an empty text.
+    QStandardItem* newMark(bool marked) const { return m_mark[marked ? 1 : 0].clone(); }
+
+    QStandardItem* newText(const QString& text) const
+    {
+        QStandardItem* item = m_text.clone();
+        item->setText(text);
+        return item;
+    }
+
+    // Appends the rows (and takes their cells) as one change of the model.
+    void appendRows(const QList<QList<QStandardItem*>>& rows)
+    {
+        beginResetModel();
+        {
+            const QSignalBlocker quiet(this);
+            for (const QList<QStandardItem*>& row : rows) {
+                appendRow(row);
+            }
+        }
+        endResetModel();
+    }
+
+private:
+    QStandardItem m_text;
+    QStandardItem m_mark[2];
+};
+
+PersonListModel* personList(QStandardItemModel* model)
+{
+    return static_cast<PersonListModel*>(model);
+}
+
 } // namespace
 
 void MainDialog::pageSearchInit()
@@ -30,7 +82,7 @@ void MainDialog::pageSearchInit()
     ui->buttonSelectAll->setIcon(form::checkIcon(false));
     QTableView* view = ui->tableViewSearchResult;
     if (!modelSearchResult) {
-        modelSearchResult = new QStandardItemModel(0, static_cast<int>(kSearchWidths.size()));
+        modelSearchResult = new PersonListModel();
         form::showListModel(view, modelSearchResult);
         view->setShowGrid(false);
     }
@@ -61,26 +113,25 @@ constexpr int kColumnMark = 0;
 constexpr int kColumnName = 1;
 constexpr int kColumnSex = 2;
 constexpr int kColumnBirthday = 3;
-// The person key of a list row lives in its name cell: the shown cells
-// cannot always give it back.
+// A key of fewer than three items is kept in its row's name cell: its shown
+// cells joined by "," would not give it back. A longer key is its three
+// cells joined, as the cells are split from it from the right.
 constexpr int kPersonKeyRole = Qt::UserRole + 1;
 
-const QLatin1String kMarked("1");
-const QLatin1String kUnmarked("0");
-
-QStandardItem* markItem(bool marked)
+QString rowKey(const QStandardItemModel* model, int row)
 {
-    auto* item = new QStandardItem(form::checkIcon(marked), QString());
-    item->setEditable(false);
-    return item;
+    const QStandardItem* name = model->item(row, kColumnName);
+    const QVariant shortKey = name->data(kPersonKeyRole);
+    if (shortKey.isValid()) {
+        return shortKey.toString();
+    }
+    return name->text() + QLatin1Char(',') + model->item(row, kColumnSex)->text() +
+           QLatin1Char(',') + model->item(row, kColumnBirthday)->text();
 }
 
-QStandardItem* textItem(const QString& text)
-{
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
+// Shared texts: a list of thousands of rows holds no copy of its own.
+const QString kMarked = QStringLiteral("1");
+const QString kUnmarked = QStringLiteral("0");
 
 } // namespace
 
@@ -92,31 +143,55 @@ QStandardItem* newAlignCenterQStandardItem(const QString& text)
     return item;
 }
 
+const ResultHistory& MainDialog::historyLines(bool pageOpening)
+{
+    QString text = g_pData->readTestResult();
+    if (pageOpening || text != historyRead.text()) {
+        historyRead = ResultHistory(std::move(text));
+    }
+    return historyRead;
+}
+
 void MainDialog::on_buttonHistory_clicked()
 {
     ui->stackedWidgetMain->setCurrentIndex(form::kMainPageNoMenu);
     ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuHistory);
-    on_buttonSearch_clicked();
+    pageSearchInit();
+    historyLines(true);
+    fillPersonList();
 }
 
 void MainDialog::on_buttonSearch_clicked()
 {
     pageSearchInit();
-    const ResultHistory lines(g_pData->readTestResult());
-    const QList<history::Person> persons = history::findPersons(lines, ui->editSearch->text());
+    historyLines(false);
+    fillPersonList();
+}
+
+void MainDialog::fillPersonList()
+{
+    PersonListModel* model = personList(modelSearchResult);
+    const QList<history::Person> persons =
+        history::findPersons(historyRead, ui->editSearch->text());
+    QList<QList<QStandardItem*>> rows;
+    rows.reserve(persons.size());
     for (const history::Person& p : persons) {
-        QStandardItem* name = textItem(p.columns.name.toString());
-        name->setData(p.key.toString(), kPersonKeyRole);
-        modelSearchResult->appendRow({markItem(false), name, textItem(p.columns.sex.toString()),
-                                      textItem(p.columns.birthday.toString())});
+        QStandardItem* name = model->newText(p.columns.name.toString());
+        if (!p.columns.complete) {
+            // A short key is not its cells joined by ",".
+            name->setData(p.key.toString(), kPersonKeyRole);
+        }
+        rows.append({model->newMark(false), name, model->newText(p.columns.sex.toString()),
+                     model->newText(p.columns.birthday.toString())});
         strFlag.append(kUnmarked);
     }
+    model->appendRows(rows);
 }
 
 void MainDialog::setHistoryMark(int row, bool marked)
 {
     strFlag[row] = marked ? kMarked : kUnmarked;
-    modelSearchResult->setItem(row, kColumnMark, markItem(marked));
+    modelSearchResult->setItem(row, kColumnMark, personList(modelSearchResult)->newMark(marked));
 }
 
 void MainDialog::on_buttonSelectAll_clicked()
@@ -158,11 +233,11 @@ void MainDialog::on_tableViewSearchResult_clicked(const QModelIndex& index)
 void MainDialog::showPersonDetail(int row)
 {
     const QString name = modelSearchResult->item(row, kColumnName)->text();
-    const QString key = modelSearchResult->item(row, kColumnName)->data(kPersonKeyRole).toString();
+    const QString key = rowKey(modelSearchResult, row);
     ui->stackedWidgetNoMenu->setCurrentIndex(form::kNoMenuUserDetail);
     ui->labelUserDetailName->setText(name);
     pageUserDetailInit();
-    const ResultHistory lines(g_pData->readTestResult());
+    const ResultHistory& lines = historyLines(false);
     for (const qsizetype line : history::personTests(lines, key)) {
         // A test part of another length leaves its row empty.
         QList<QStandardItem*> cells;
@@ -185,7 +260,7 @@ QList<MainDialog::MarkedPerson> MainDialog::markedPersons() const
             continue;
         }
         MarkedPerson p;
-        p.key = modelSearchResult->item(row, kColumnName)->data(kPersonKeyRole).toString();
+        p.key = rowKey(modelSearchResult, row);
         p.name = modelSearchResult->item(row, kColumnName)->text();
         p.sex = modelSearchResult->item(row, kColumnSex)->text();
         p.birthday = modelSearchResult->item(row, kColumnBirthday)->text();

@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "services/reporttable.h"
 
@@ -24,29 +26,55 @@ QSet<QStringView> keyViews(const QSet<QString>& keys)
     return views;
 }
 
+// A key with its first code units packed big-endian into numbers, so that
+// comparing the numbers orders two keys as their code units do. The sort
+// compares these within its own array and reads the keys themselves,
+// spread over the whole file's text, only when the packed units are equal.
+struct SortKey {
+    static constexpr int kWords = 4;
+    static constexpr int kUnitsPerWord = 4;
+    std::array<quint64, kWords> packed{};
+    QStringView key;
+
+    explicit SortKey(QStringView k) : key(k)
+    {
+        const qsizetype units = std::min<qsizetype>(k.size(), kWords * kUnitsPerWord);
+        for (qsizetype i = 0; i < units; ++i) {
+            const int shift = 16 * (kUnitsPerWord - 1 - static_cast<int>(i % kUnitsPerWord));
+            packed[static_cast<size_t>(i / kUnitsPerWord)] |= quint64{k[i].unicode()} << shift;
+        }
+    }
+
+    // Units past a key's end pack as 0, below every unit a key can hold (the
+    // file's text ends at its first NUL); equal packs fall back to the keys.
+    bool operator<(const SortKey& other) const
+    {
+        return packed != other.packed ? packed < other.packed : key < other.key;
+    }
+};
+
 } // namespace
 
 QList<Person> findPersons(const ResultHistory& history, const QString& searchText)
 {
     // A key is looked up once and tested against the search text once, when
-    // first met; the persons found are then put in code-unit order
-    // (QStringView's operator< is QString's).
+    // first met; the persons found are then put in code-unit order, the
+    // order of QString's operator<.
     QSet<QStringView> seen;
-    seen.reserve(history.size());
-    QList<QStringView> found;
+    std::vector<SortKey> found;
     for (qsizetype i = 0; i < history.size(); ++i) {
         const QStringView key = history.personKey(i);
         const qsizetype known = seen.size();
         seen.insert(key);
         if (seen.size() != known && key.contains(searchText)) {
-            found.append(key);
+            found.emplace_back(key);
         }
     }
     std::sort(found.begin(), found.end());
     QList<Person> persons;
-    persons.reserve(found.size());
-    for (const QStringView key : found) {
-        persons.append(Person{key, personColumns(key)});
+    persons.reserve(static_cast<qsizetype>(found.size()));
+    for (const SortKey& k : found) {
+        persons.append(Person{k.key, personColumns(k.key)});
     }
     return persons;
 }

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 
+#include "core/resultrecord.h"
 #include "mainwindow/screeningsnapshot.h"
 
 class QKeyEvent;
@@ -182,6 +183,11 @@ private:
     QSet<QString> markedPersonKeys() const;
     void setHistoryMark(int row, bool marked);
     void showPersonDetail(int row);
+    // The history file's lines: read again on every call, parsed again only
+    // when the page opens or the file's text has changed since.
+    const ResultHistory& historyLines(bool pageOpening);
+    // The persons of historyRead that the search text finds, into the list.
+    void fillPersonList();
 
     // --- settings pages (settingspage.cpp) ------------------------------------
 private slots:
@@ -284,4 +290,7 @@ private:
     // The screening the result page shows, so that print, mail and a new
     // recording from that page stay with this child.
     ScreeningSnapshot shownResult;
+
+    // The history as the history page last read it (historyLines).
+    ResultHistory historyRead;
 };

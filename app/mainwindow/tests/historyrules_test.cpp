@@ -70,6 +70,40 @@ TEST(HistoryRules, SearchListsEveryKeyOnceInCodeUnitOrder)
     EXPECT_TRUE(history::findPersons(ResultHistory(), QString()).isEmpty());
 }
 
+TEST(HistoryRules, PersonsComeInTheOrderOfQStringsLess)
+{
+    // Keys that share long beginnings, end early, or hold units above the
+    // surrogates and surrogate pairs, whose code-unit order differs from
+    // their code points'.
+    const QString units[] = {"a",
+                             "A",
+                             ",",
+                             "1",
+                             " ",
+                             QString(QChar(0xFF21)),
+                             QString::fromUtf16(u"\U0001F600"),
+                             QString(QChar(0xE9))};
+    QStringList keys;
+    quint32 seed = 12345;
+    for (int k = 0; k < 400; ++k) {
+        QString key = QStringLiteral("Wang Xiao Ming 12");
+        seed = seed * 1103515245U + 12345U;
+        const int length = static_cast<int>((seed >> 16) % 12);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245U + 12345U;
+            key += units[(seed >> 16) % std::size(units)];
+        }
+        keys << (k % 3 == 0 ? key.mid(static_cast<int>(seed % 20)) : key);
+    }
+    QString text;
+    for (const QString& key : keys) {
+        text += key + "|2024-01-01 10:00,1,2,3,4,5\n";
+    }
+    keys.removeDuplicates();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keysOf(history::findPersons(ResultHistory(text), QString())), keys);
+}
+
 TEST(HistoryRules, PersonTestsNewestFirstWithDetailCellsByItemCount)
 {
     const ResultHistory lines(kText);
