@@ -47,7 +47,7 @@ void GData::InitConfigParameter()
     m_nScreenOffMinutes = cfg->clockScreen.toInt();
     m_nShutdownMinutes = cfg->clockShutdown.toInt();
     m_nReferralCriterion = cfg->criteria.toInt();
-    m_nRegion = cfg->region.toInt();
+    m_nRegion = static_cast<Region>(cfg->region.toInt());
     m_bAutoStart = cfg->autoStart.toInt() != 0;
 
     sensor_calibrate_data_t data;

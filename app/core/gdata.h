@@ -24,6 +24,7 @@
 #include "core/calibrationdata.h"
 #include "core/capturestate.h"
 #include "core/osalqueue.h"
+#include "core/region.h"
 
 class QApplication;
 class QByteArray;
@@ -166,7 +167,7 @@ public:
     // --- firmware update (services/gdata_update.cpp) ------------------------
     // The descriptor members (m_strNewVerFile, m_nNewVerSize, m_strNewVerMD5)
     // are written and read as one value under m_sharedLock.
-    static QString getRegionString(int region);
+    static QString getRegionString(Region region);
     bool httpGetRequest(const QString& url, int seconds, QByteArray& body);
     VersionCheckResult versionListGet();
     VersionCheckResult versionCheck();
@@ -267,7 +268,7 @@ public:
     QDate m_dateBirthday;
     QDateTime m_dateTimeTest;
     int m_nReferralCriterion = 0;
-    int m_nRegion = 0;
+    Region m_nRegion = Region::US;
     std::atomic<bool> m_bTimeSynced{false};
     bool m_bVersionChecked = false;
     QString m_strVersion = QStringLiteral("v2.7.1-T");

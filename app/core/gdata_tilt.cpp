@@ -6,9 +6,9 @@
 
 #include "platform/imu.h"
 
-#include <fcntl.h>
+#include <QDebug>
 
-#include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ int GData::getDOF()
 {
     const DeviceFd fd("/dev/qmi8658", O_RDONLY | O_NONBLOCK);
     if (!fd.valid()) {
-        std::puts("qmi8658 open_device FAIL");
+        qDebug("qmi8658 open_device FAIL");
         return -1;
     }
     ImuSample sample{};

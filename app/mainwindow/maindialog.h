@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QString>
 
+#include "core/region.h"
 #include "core/resultrecord.h"
 #include "mainwindow/screeningsnapshot.h"
 
@@ -235,8 +236,8 @@ private:
     void chooseIdleTime(QPoint chooserPos, int& minutes, QLabel* label, QString CamCfg::*setting);
     void pageTimeZoneInit();
     void pageCountryInit();
-    void showRegionMarks(int region);
-    void chooseRegion(int region);
+    void showRegionMarks(Region region);
+    void chooseRegion(Region region);
     void chooseCriterion(int criterion);
     void changePitchOffset(int delta);
     void changeDistanceOffset(int delta);

@@ -16,6 +16,9 @@
 #include "mainwindow/settingstexts.h"
 #include "ui_maindialog.h"
 
+#include <algorithm>
+#include <iterator>
+
 void MainDialog::labelReferralInit()
 {
     const settingstexts::CriterionLook* look =
@@ -127,14 +130,21 @@ void MainDialog::on_buttonCountry_2_clicked()
     on_buttonCountry_clicked();
 }
 
-void MainDialog::showRegionMarks(int region)
+void MainDialog::showRegionMarks(Region region)
 {
-    // Region 3 and any value above it mark the Philippines.
-    const int marked = region >= 0 && region <= 2 ? region : 3;
-    QPushButton* const buttons[] = {ui->buttonSelectUS, ui->buttonSelectIndia,
-                                    ui->buttonSelectChina, ui->buttonSelectPhilippines};
-    for (int i = 0; i < 4; ++i) {
-        buttons[i]->setIcon(form::checkIcon(i == marked));
+    const struct {
+        Region region;
+        QPushButton* button;
+    } marks[] = {{Region::US, ui->buttonSelectUS},
+                 {Region::India, ui->buttonSelectIndia},
+                 {Region::China, ui->buttonSelectChina},
+                 {Region::Philippines, ui->buttonSelectPhilippines}};
+    // A number outside the four marks the Philippines.
+    const bool known = std::any_of(std::begin(marks), std::end(marks),
+                                   [region](const auto& m) { return m.region == region; });
+    for (const auto& m : marks) {
+        m.button->setIcon(
+            form::checkIcon(known ? m.region == region : m.region == Region::Philippines));
     }
 }
 
@@ -143,7 +153,7 @@ void MainDialog::pageCountryInit()
     showRegionMarks(g_pData->m_nRegion);
 }
 
-void MainDialog::chooseRegion(int region)
+void MainDialog::chooseRegion(Region region)
 {
     if (g_pData->m_nRegion == region) {
         return;
@@ -151,41 +161,41 @@ void MainDialog::chooseRegion(int region)
     g_pData->m_nRegion = region;
     showRegionMarks(region);
     CamCfg* cfg = g_pData->m_pCamCfg;
-    cfg->region = QString::number(region);
+    cfg->region = QString::number(static_cast<int>(region));
     saveSettings();
 }
 
 void MainDialog::on_buttonSelectUS_clicked()
 {
-    chooseRegion(0);
+    chooseRegion(Region::US);
 }
 void MainDialog::on_buttonSelectIndia_clicked()
 {
-    chooseRegion(1);
+    chooseRegion(Region::India);
 }
 void MainDialog::on_buttonSelectChina_clicked()
 {
-    chooseRegion(2);
+    chooseRegion(Region::China);
 }
 void MainDialog::on_buttonSelectPhilippines_clicked()
 {
-    chooseRegion(3);
+    chooseRegion(Region::Philippines);
 }
 void MainDialog::on_buttonSelectUS2_clicked()
 {
-    chooseRegion(0);
+    chooseRegion(Region::US);
 }
 void MainDialog::on_buttonSelectIndia2_clicked()
 {
-    chooseRegion(1);
+    chooseRegion(Region::India);
 }
 void MainDialog::on_buttonSelectChina2_clicked()
 {
-    chooseRegion(2);
+    chooseRegion(Region::China);
 }
 void MainDialog::on_buttonSelectPhilippines2_clicked()
 {
-    chooseRegion(3);
+    chooseRegion(Region::Philippines);
 }
 
 void MainDialog::on_buttonReferral_clicked()

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kRegionChina = 2;
 constexpr int kItemsWithPd = 8;
 constexpr int kItemsWithoutPd = 7;
 
@@ -60,9 +59,9 @@ AnalysisReply parseAnalysisReply(const QString& text)
     return r;
 }
 
-QString analysisUploadUrl(int region, const QString& host, int port, const QString& mac)
+QString analysisUploadUrl(Region region, const QString& host, int port, const QString& mac)
 {
-    const QString path = region == kRegionChina ? QStringLiteral("/upload_pupil_images/")
-                                                : QStringLiteral("/production/");
+    const QString path = region == Region::China ? QStringLiteral("/upload_pupil_images/")
+                                                 : QStringLiteral("/production/");
     return QStringLiteral("http://%1:%2%3%4").arg(host, QString::number(port), path, mac);
 }

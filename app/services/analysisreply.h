@@ -3,6 +3,8 @@
 // of each eye and the pupil distance, and the URL the video is posted to.
 // Pure functions, no I/O.
 
+#include "core/region.h"
+
 #include <QString>
 
 struct AnalysisReply {
@@ -26,6 +28,6 @@ struct AnalysisReply {
 // OD AXIS. Exactly seven: no PD (it becomes "0"), the axes at 5 and 6.
 AnalysisReply parseAnalysisReply(const QString& text);
 
-// "http://" host ":" port, then "/upload_pupil_images/" for China (region 2)
-// or "/production/" for every other region, then the MAC address unchanged.
-QString analysisUploadUrl(int region, const QString& host, int port, const QString& mac);
+// "http://" host ":" port, then "/upload_pupil_images/" for Region::China or
+// "/production/" for every other region, then the MAC address unchanged.
+QString analysisUploadUrl(Region region, const QString& host, int port, const QString& mac);

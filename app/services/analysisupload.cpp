@@ -5,7 +5,7 @@
 
 #include <QMap>
 
-AnalysisUploadOutcome uploadPupilVideo(common& http, const DeploySettings& settings, int region)
+AnalysisUploadOutcome uploadPupilVideo(common& http, const DeploySettings& settings, Region region)
 {
     AnalysisUploadOutcome out;
     const QString host = settings.analysisHost(region);

@@ -2,6 +2,8 @@
 // Sends the pupil video to the analysis server of the region and reads its
 // answer. GData::uploadAVIFile copies the outcome into its members.
 
+#include "core/region.h"
+
 #include "services/analysisreply.h"
 
 #include <QString>
@@ -19,4 +21,4 @@ struct AnalysisUploadOutcome {
 constexpr int kAnalysisUploadSeconds = 92;
 inline const char* const kPupilVideoPath = "/tmp/pupil_video.avi";
 
-AnalysisUploadOutcome uploadPupilVideo(common& http, const DeploySettings& settings, int region);
+AnalysisUploadOutcome uploadPupilVideo(common& http, const DeploySettings& settings, Region region);

@@ -102,16 +102,16 @@ QString DeploySettings::timeHost() const
     return fallback;
 }
 
-QString DeploySettings::analysisHost(int region) const
+QString DeploySettings::analysisHost(Region region) const
 {
     switch (region) {
-    case 1:
+    case Region::India:
         return required("analysis", "india");
-    case 2:
+    case Region::China:
         return required("analysis", "china");
-    case 3:
+    case Region::Philippines:
         return required("analysis", "philippines");
-    default:
+    default: // the US and any other number
         return required("analysis", "us");
     }
 }

@@ -16,6 +16,8 @@
 // setting VORNAK_TIME_HOST (a public time host on the device, loopback on
 // the simulated board).
 
+#include "core/region.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -46,9 +48,9 @@ public:
     // A port: the value when it is a number in 1..65535, otherwise fallback.
     int port(const QString& section, const QString& key, int fallback) const;
 
-    // Analysis host of a region (Region::China 2, India 1, Philippines 3;
-    // every other value is served by the US host). Traces when missing.
-    QString analysisHost(int region) const;
+    // Analysis host of a region; any number outside the four is served by
+    // the US host. Traces when missing.
+    QString analysisHost(Region region) const;
     int analysisPort() const { return port("analysis", "port", kAnalysisPort); }
 
     QString updateHost() const { return required("update", "host"); }

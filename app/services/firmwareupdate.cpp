@@ -9,24 +9,19 @@
 
 #include <cstdio>
 
-namespace {
-constexpr int kRegionIndia = 1;
-constexpr int kRegionChina = 2;
-} // namespace
-
-FirmwareUpdate::FirmwareUpdate(const QString& host, int region, const QString& dir)
+FirmwareUpdate::FirmwareUpdate(const QString& host, Region region, const QString& dir)
     : m_host(host), m_region(region), m_dir(dir)
 {
 }
 
-QString FirmwareUpdate::regionString(int region)
+QString FirmwareUpdate::regionString(Region region)
 {
     switch (region) {
-    case kRegionIndia:
+    case Region::India:
         return QStringLiteral("india");
-    case kRegionChina:
+    case Region::China:
         return QStringLiteral("china");
-    default:
+    default: // the US, the Philippines and any other number
         return QStringLiteral("us");
     }
 }

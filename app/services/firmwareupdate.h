@@ -4,6 +4,8 @@
 // files vornak.tmp / vornak.new beside the program. GData's version
 // operations are thin wrappers around it.
 
+#include "core/region.h"
+
 #include "services/blockinghttp.h"
 #include "services/versiondescriptor.h"
 
@@ -20,10 +22,10 @@ public:
 
     // host from deploy.ini ([update] host, may carry :port); dir is the
     // program's directory as a host path.
-    FirmwareUpdate(const QString& host, int region, const QString& dir);
+    FirmwareUpdate(const QString& host, Region region, const QString& dir);
 
     // "us", "india" or "china"; "us" for Philippines and every other value.
-    static QString regionString(int region);
+    static QString regionString(Region region);
     // "http://" host "/v2_k52/" region "/".
     QString baseUrl() const;
 
@@ -55,6 +57,6 @@ private:
     static HttpOutcome get(const QString& url, int seconds, qint64 maxBytes);
 
     QString m_host;
-    int m_region;
+    Region m_region;
     QString m_dir;
 };

@@ -21,7 +21,7 @@ QString hostAppDir()
     return QString::fromStdString(plat::hostPath(plat::appDir()));
 }
 
-FirmwareUpdate updateServer(int region)
+FirmwareUpdate updateServer(Region region)
 {
     return FirmwareUpdate(DeploySettings::load().updateHost(), region, hostAppDir());
 }
@@ -29,12 +29,12 @@ FirmwareUpdate updateServer(int region)
 // The files beside the program; no server needed.
 FirmwareUpdate localFiles()
 {
-    return FirmwareUpdate(QString(), 0, hostAppDir());
+    return FirmwareUpdate(QString(), Region::US, hostAppDir());
 }
 
 } // namespace
 
-QString GData::getRegionString(int region)
+QString GData::getRegionString(Region region)
 {
     return FirmwareUpdate::regionString(region);
 }

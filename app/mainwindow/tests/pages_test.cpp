@@ -767,13 +767,23 @@ TEST(SettingsPages, EachSettingIsSavedAtOnceTakesEffectAndSurvivesARestart)
     EXPECT_TRUE(expected.contains(stored)) << qPrintable(stored);
     rig::tap("buttonTimeZoneReturn");
 
+    // A region number outside the four, written by hand, marks the Philippines.
+    g_pData->m_nRegion = static_cast<Region>(7);
+    rig::tap("buttonCountry");
+    EXPECT_TRUE(sameIcon(rig::widget<QAbstractButton>("buttonSelectPhilippines")->icon(),
+                         ":/pic/checkon.jpg"));
+    EXPECT_TRUE(
+        sameIcon(rig::widget<QAbstractButton>("buttonSelectUS")->icon(), ":/pic/checkoff.jpg"));
+    rig::tap("buttonCountryReturn");
+    g_pData->m_nRegion = Region::US;
+
     // Region: India's folder of the update server answers the check.
     rig::tap("buttonCountry");
     ASSERT_EQ(rig::pageIndex("stackedWidgetNoMenu"), 8);
     EXPECT_TRUE(
         sameIcon(rig::widget<QAbstractButton>("buttonSelectUS")->icon(), ":/pic/checkon.jpg"));
     rig::tap("buttonSelectIndia2");
-    EXPECT_EQ(g_pData->m_nRegion, 1);
+    EXPECT_EQ(g_pData->m_nRegion, Region::India);
     EXPECT_TRUE(
         sameIcon(rig::widget<QAbstractButton>("buttonSelectIndia")->icon(), ":/pic/checkon.jpg"));
     EXPECT_TRUE(
@@ -889,7 +899,7 @@ TEST(SettingsPages, RestoreKeepsCalibrationAndHistoryAndShowsWhatIsInForce)
     EXPECT_EQ(storedSettingsLine(), "zone=0 screen=-1 shutdown=-1 region=0 criterion=0 pitch=0 "
                                     "distance=0 reporting=0 auto=0");
     const CamCfg cfg = storedSettings();
-    EXPECT_EQ(g_pData->m_nRegion, 0);
+    EXPECT_EQ(g_pData->m_nRegion, Region::US);
     EXPECT_EQ(g_pData->m_nScreenOffMinutes, -1);
     EXPECT_FALSE(g_pData->m_bAutoStart);
     EXPECT_EQ(rig::widget<QLabel>("labelReferral")->text(), "Arnold");
@@ -1039,7 +1049,7 @@ bool rebooted()
 
 TEST(SystemUpdate, NoNewVersionSuccessAndCorruptImage)
 {
-    ASSERT_EQ(g_pData->m_nRegion, 0);
+    ASSERT_EQ(g_pData->m_nRegion, Region::US);
     const QString fresh = rig::boardFile("/app/vornak.new");
     QFile::remove(fresh);
 
@@ -1390,7 +1400,8 @@ int restartCheck(int argc, char** argv, const QByteArray& root)
     data.Init(&app);
     const QString line = settingsLine(
         {data.m_strTimeZone, QString::number(data.m_nScreenOffMinutes),
-         QString::number(data.m_nShutdownMinutes), QString::number(data.m_nRegion),
+         QString::number(data.m_nShutdownMinutes),
+         QString::number(static_cast<int>(data.m_nRegion)),
          QString::number(data.m_nReferralCriterion), QString::number(data.m_nPitchOffset.load()),
          QString::number(data.m_nDistanceOffset.load()), data.m_pCamCfg->emailReporting,
          QString::number(data.m_bAutoStart ? 1 : 0)});

@@ -8,11 +8,11 @@ TEST(DeploySettings, ReadsSectionsKeysAndPortDefaults)
                                                       "[analysis]\nus = a.us\nchina=a.cn\n"
                                                       "[print]\nhost = p:8080\nmember_code = abc\n"
                                                       "[mail]\nssl_port = 1465\nplain_port = x\n");
-    EXPECT_EQ(s.analysisHost(0), "a.us");
-    EXPECT_EQ(s.analysisHost(7), "a.us");
-    EXPECT_EQ(s.analysisHost(-1), "a.us");
-    EXPECT_EQ(s.analysisHost(2), "a.cn");
-    EXPECT_EQ(s.analysisHost(1), ""); // missing: that one service fails
+    EXPECT_EQ(s.analysisHost(Region::US), "a.us");
+    EXPECT_EQ(s.analysisHost(static_cast<Region>(7)), "a.us");
+    EXPECT_EQ(s.analysisHost(static_cast<Region>(-1)), "a.us");
+    EXPECT_EQ(s.analysisHost(Region::China), "a.cn");
+    EXPECT_EQ(s.analysisHost(Region::India), ""); // missing: that one service fails
     EXPECT_EQ(s.analysisPort(), DeploySettings::kAnalysisPort);
     EXPECT_EQ(s.printHost(), "p:8080");
     EXPECT_EQ(s.printMemberCode(), "abc");

@@ -61,11 +61,13 @@ TEST(AnalysisReplyFormat, PositionsByItemCountAndWhatCountsAsAMeasurement)
 TEST(AnalysisReplyFormat, UploadUrlByRegion)
 {
     const QString mac = QStringLiteral("02:42:AC:11:00:02");
-    EXPECT_EQ(analysisUploadUrl(2, "cn", 15000, mac), "http://cn:15000/upload_pupil_images/" + mac);
-    for (int region : {0, 1, 3, 7, -1}) {
-        EXPECT_EQ(analysisUploadUrl(region, "h", 15000, mac), "http://h:15000/production/" + mac);
+    EXPECT_EQ(analysisUploadUrl(Region::China, "cn", 15000, mac),
+              "http://cn:15000/upload_pupil_images/" + mac);
+    for (const int region : {0, 1, 3, 7, -1}) { // every other number too
+        EXPECT_EQ(analysisUploadUrl(static_cast<Region>(region), "h", 15000, mac),
+                  "http://h:15000/production/" + mac);
     }
-    EXPECT_EQ(analysisUploadUrl(0, "h", 15000, ""), "http://h:15000/production/");
+    EXPECT_EQ(analysisUploadUrl(Region::US, "h", 15000, ""), "http://h:15000/production/");
 }
 
 TEST(VersionFormats, DescriptorAndList)

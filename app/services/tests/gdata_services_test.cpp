@@ -92,7 +92,7 @@ TEST_F(GDataServices, ThePeriodicCheckKeepsTheDescriptorADownloadWasConfirmedFor
     put("version.txt", "v2.9;new.img;4000;" + md5(newer));
     StandIn server(QStringLiteral("update_server.py"), {"--dir", served.path()});
     writeDeployIni(QStringLiteral("[update]\nhost=127.0.0.1:%1\n").arg(server.port()).toUtf8());
-    m_data->m_nRegion = 3; // Philippines uses the "us" folder
+    m_data->m_nRegion = Region::Philippines; // served by the "us" folder
     QFile::remove(host(QString::fromStdString(plat::appDir()) + "/vornak.new"));
 
     // The service dialog checks the older version; then the device thread's

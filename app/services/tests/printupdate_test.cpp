@@ -207,7 +207,8 @@ protected:
 TEST_F(Update, CheckThenDownloadLeavesTheProvedImage)
 {
     StandIn server(QStringLiteral("update_server.py"), {"--dir", m_served.path()});
-    const FirmwareUpdate update(QStringLiteral("127.0.0.1:%1").arg(server.port()), 0, m_app.path());
+    const FirmwareUpdate update(QStringLiteral("127.0.0.1:%1").arg(server.port()), Region::US,
+                                m_app.path());
     const QString running = QStringLiteral("v2.7.1-T");
 
     QString list;
@@ -238,17 +239,18 @@ TEST_F(Update, CheckThenDownloadLeavesTheProvedImage)
     EXPECT_EQ(update.fetchDescriptor("absent.txt", nullptr, same), VersionCheckResult::Failed);
 
     // The region folders.
-    EXPECT_EQ(FirmwareUpdate::regionString(1), "india");
-    EXPECT_EQ(FirmwareUpdate::regionString(2), "china");
-    for (int r : {0, 3, 5, -1}) {
-        EXPECT_EQ(FirmwareUpdate::regionString(r), "us");
+    EXPECT_EQ(FirmwareUpdate::regionString(Region::India), "india");
+    EXPECT_EQ(FirmwareUpdate::regionString(Region::China), "china");
+    for (const int r : {0, 3, 5, -1}) { // the Philippines and every other number too
+        EXPECT_EQ(FirmwareUpdate::regionString(static_cast<Region>(r)), "us");
     }
 }
 
 TEST_F(Update, ShortOrCorruptImagesAreRefusedAndLeaveVornakNewAlone)
 {
     StandIn server(QStringLiteral("update_server.py"), {"--dir", m_served.path()});
-    const FirmwareUpdate update(QStringLiteral("127.0.0.1:%1").arg(server.port()), 0, m_app.path());
+    const FirmwareUpdate update(QStringLiteral("127.0.0.1:%1").arg(server.port()), Region::US,
+                                m_app.path());
     QFile old(update.newPath());
     old.open(QIODevice::WriteOnly);
     old.write("previous image");
@@ -302,7 +304,7 @@ TEST_F(Update, UnreachableSlowOrFailingServerFails)
         StandIn server(QStringLiteral("update_server.py"),
                        {"--dir", m_served.path(), "--fault", fault});
         BlockingHttp::setTimeoutOverrideForTests(400);
-        const FirmwareUpdate update(QStringLiteral("127.0.0.1:%1").arg(server.port()), 0,
+        const FirmwareUpdate update(QStringLiteral("127.0.0.1:%1").arg(server.port()), Region::US,
                                     m_app.path());
         QString list = QStringLiteral("kept");
         EXPECT_FALSE(update.fetchVersionList(list)) << fault;
@@ -316,7 +318,7 @@ TEST_F(Update, UnreachableSlowOrFailingServerFails)
         BlockingHttp::setTimeoutOverrideForTests(0);
     }
     TraceCapture traces;
-    const FirmwareUpdate unset(DeploySettings().updateHost(), 0, m_app.path());
+    const FirmwareUpdate unset(DeploySettings().updateHost(), Region::US, m_app.path());
     EXPECT_EQ(unset.fetchDescriptor("version.txt", nullptr, d), VersionCheckResult::Failed);
     EXPECT_TRUE(traces.contains("[update] host missing"));
 }

@@ -54,7 +54,7 @@ TEST_F(Upload, PostsTheVideoAsTheServerExpectsAndReadsTheReply)
     video += QByteArray(100000, '\x5a');
     writeBoardFile(QString::fromLatin1(kPupilVideoPath), video);
 
-    for (int region : {0, 2}) {
+    for (const Region region : {Region::US, Region::China}) {
         writeBoardFile("/sim/analysis_reply",
                        " head , -1.25, -0.5 ,-0.75,-0.25, 61.5, 90 ,180,x,y");
         const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), region);
@@ -93,7 +93,7 @@ TEST_F(Upload, AnswersThatAreNoMeasurementKeepTheAnswerAsReceived)
     };
     for (const char* answer : answers) {
         writeBoardFile("/sim/analysis_reply", answer);
-        const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), 0);
+        const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), Region::US);
         EXPECT_FALSE(out.measured) << answer;
         EXPECT_FALSE(out.noResponse) << answer;
         EXPECT_EQ(out.photoResult, QString::fromLatin1(answer));
@@ -107,7 +107,7 @@ TEST_F(Upload, AnOversizedAnswerIsStoppedAndCountsAsNone)
     writeBoardFile("/sim/analysis_reply",
                    "r,-1,-1,-1,-1,60,1,2" + QByteArray(BlockingHttp::kMaxReplyBytes, ' '));
     TraceCapture traces;
-    const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), 0);
+    const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), Region::US);
     EXPECT_TRUE(out.noResponse);
     EXPECT_FALSE(out.measured);
     EXPECT_TRUE(traces.contains(
@@ -120,7 +120,7 @@ TEST_F(Upload, AMissingVideoIsNotPosted)
     StandIn server(QStringLiteral("analysis_server.py"), {"--board", boardRoot()});
     writeBoardFile(QString::fromLatin1(kPupilVideoPath), "");
     QFile::remove(QString::fromStdString(plat::hostPath(kPupilVideoPath)));
-    const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), 0);
+    const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), Region::US);
     EXPECT_TRUE(out.noResponse);
     EXPECT_EQ(out.photoResult, "No Response");
     EXPECT_TRUE(server.records().isEmpty());
@@ -133,7 +133,7 @@ TEST_F(Upload, TimeOutAndHttpErrorGiveNoResponse)
         StandIn server(QStringLiteral("analysis_server.py"), {"--fault", "timeout"});
         BlockingHttp::setTimeoutOverrideForTests(500);
         TraceCapture traces;
-        const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), 0);
+        const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), Region::US);
         EXPECT_TRUE(out.noResponse);
         EXPECT_EQ(out.photoResult, "No Response");
         const QString t = traces.all();
@@ -146,7 +146,7 @@ TEST_F(Upload, TimeOutAndHttpErrorGiveNoResponse)
     {
         StandIn server(QStringLiteral("analysis_server.py"), {"--fault", "http500"});
         TraceCapture traces;
-        const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), 0);
+        const AnalysisUploadOutcome out = uploadPupilVideo(m_http, settingsFor(server), Region::US);
         EXPECT_TRUE(out.noResponse);
         EXPECT_TRUE(traces.contains("[R] C [500] R [")) << traces.all().toStdString();
         EXPECT_EQ(server.records().size(), 1);
@@ -154,14 +154,14 @@ TEST_F(Upload, TimeOutAndHttpErrorGiveNoResponse)
     {
         // A server that is not there at all.
         const DeploySettings none = DeploySettings::fromText("[analysis]\nus=127.0.0.1\nport=1\n");
-        EXPECT_TRUE(uploadPupilVideo(m_http, none, 0).noResponse);
+        EXPECT_TRUE(uploadPupilVideo(m_http, none, Region::US).noResponse);
     }
 }
 
 TEST_F(Upload, AMissingHostIsNamedAndNothingIsSent)
 {
     TraceCapture traces;
-    const AnalysisUploadOutcome out = uploadPupilVideo(m_http, DeploySettings(), 1);
+    const AnalysisUploadOutcome out = uploadPupilVideo(m_http, DeploySettings(), Region::India);
     EXPECT_TRUE(out.noResponse);
     EXPECT_TRUE(traces.contains("[analysis] india missing"));
 }
@@ -184,7 +184,7 @@ TEST_F(Upload, AnEmptyBodyIsAFailureWithoutTheClosingTrace)
     StandIn server(QStringLiteral("analysis_server.py"), {"--fault", "empty"});
     writeBoardFile(QString::fromLatin1(kPupilVideoPath), QByteArray(64, 'v'));
     TraceCapture traces;
-    EXPECT_TRUE(uploadPupilVideo(m_http, settingsFor(server), 0).noResponse);
+    EXPECT_TRUE(uploadPupilVideo(m_http, settingsFor(server), Region::US).noResponse);
     EXPECT_TRUE(traces.contains("[R] C [200] R [0]"));
     EXPECT_TRUE(traces.contains("[R] P []"));
     EXPECT_FALSE(traces.contains("httpPostRequestWithFile --"));
