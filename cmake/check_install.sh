@@ -23,6 +23,12 @@ shopt -s nullglob
 libdirs=("$prefix"/lib*)
 libdir=${libdirs[0]:-}
 [[ -n $libdir && -f $libdir/libpexarecorder.so.1.0.0 ]] || missing "libpexarecorder.so.1.0.0"
+# The mail module the program loads from its run path.
+[[ -n $libdir && -f $libdir/vornak/libvornaksmtp.so ]] || missing "vornak/libvornaksmtp.so"
+if ((want_vornak)) && [[ -n $libdir ]]; then
+    readelf -d "$prefix/bin/vornak" | grep -q "R.*PATH.*\\\$ORIGIN/../${libdir##*/}/vornak" ||
+        { echo "bin/vornak does not look for its mail module in ${libdir##*/}/vornak" >&2; fail=1; }
+fi
 [[ -n $libdir && -L $libdir/libpexarecorder.so.1 && -L $libdir/libpexarecorder.so ]] ||
     missing "the links libpexarecorder.so.1 and libpexarecorder.so"
 

@@ -5,26 +5,46 @@
 // it gets no login and no message, and the send fails as a connection
 // failure. Certificates and host names are always verified; caFile replaces
 // the system's certificate store when given.
+//
+// The exchange itself lives apart (smtptransport.h): linked in, or loaded
+// from a module on the first mail, as the program links it.
 
 #include "platform/mail/mimemessage.h"
 
 #include <QString>
 
+enum class SmtpConnectionType { Ssl, Tcp };
+enum class SmtpResult { Ok, ConnectFailed, LoginFailed, SendFailed };
+
+// What one exchange needs to know besides the message.
+struct SmtpSession {
+    QString host;
+    int port = 0;
+    SmtpConnectionType type = SmtpConnectionType::Ssl;
+    QString user;
+    QString password;
+    QString caFile;
+    QString name = QStringLiteral("localhost");
+    int connectTimeoutMs = 5000;
+    int responseTimeoutMs = 5000;
+    int sendTimeoutMs = 60000;
+};
+
 class SmtpClient {
 public:
-    enum class ConnectionType { Ssl, Tcp };
-    enum class Result { Ok, ConnectFailed, LoginFailed, SendFailed };
+    using ConnectionType = SmtpConnectionType;
+    using Result = SmtpResult;
 
     SmtpClient(const QString& host, int port, ConnectionType type);
 
-    void setUser(const QString& user) { m_user = user; }
-    void setPassword(const QString& password) { m_password = password; }
-    void setCaFile(const QString& caFile) { m_caFile = caFile; }
+    void setUser(const QString& user) { m_session.user = user; }
+    void setPassword(const QString& password) { m_session.password = password; }
+    void setCaFile(const QString& caFile) { m_session.caFile = caFile; }
     // The EHLO greeting name (default "localhost").
-    void setName(const QString& name) { m_name = name; }
-    void setConnectionTimeout(int ms) { m_connectTimeoutMs = ms; }
-    void setResponseTimeout(int ms) { m_responseTimeoutMs = ms; }
-    void setSendMessageTimeout(int ms) { m_sendTimeoutMs = ms; }
+    void setName(const QString& name) { m_session.name = name; }
+    void setConnectionTimeout(int ms) { m_session.connectTimeoutMs = ms; }
+    void setResponseTimeout(int ms) { m_session.responseTimeoutMs = ms; }
+    void setSendMessageTimeout(int ms) { m_session.sendTimeoutMs = ms; }
 
     // Connects, logs in (when a user is set), sends and says QUIT. Tells which
     // step failed; lastError() holds libcurl's reason (never the password).
@@ -32,15 +52,6 @@ public:
     const QString& lastError() const { return m_lastError; }
 
 private:
-    QString m_host;
-    int m_port;
-    ConnectionType m_type;
-    QString m_user;
-    QString m_password;
-    QString m_caFile;
-    QString m_name = QStringLiteral("localhost");
-    int m_connectTimeoutMs = 5000;
-    int m_responseTimeoutMs = 5000;
-    int m_sendTimeoutMs = 60000;
+    SmtpSession m_session;
     QString m_lastError;
 };
