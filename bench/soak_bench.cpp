@@ -6,6 +6,7 @@
 #include "core/resultrecord.h"
 
 #include "mediaprobe.h"
+#include "processusage.h"
 #include "testroot.h"
 #include "threadrig.h"
 
@@ -23,34 +24,11 @@ constexpr int kPassMs = 15000;
 constexpr int kFramesPerPass = 18; // one LED loop
 constexpr long kRssAllowanceKiB = 2048;
 
-struct Usage {
-    long rssKiB = 0;
-    long descriptors = 0;
-    long threads = 0;
-};
-
-long statusField(const QByteArray& status, const char* key)
-{
-    for (const QByteArray& line : status.split('\n')) {
-        if (line.startsWith(key)) {
-            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
+using Usage = ProcessUsage;
 
 Usage usage()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    Usage u;
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray status = f.readAll();
-        u.rssKiB = statusField(status, "VmRSS:");
-        u.threads = statusField(status, "Threads:");
-    }
-    u.descriptors = static_cast<long>(
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-    return u;
+    return processUsage();
 }
 
 // One screening as the main window runs it: a recording, its verdict

@@ -1,0 +1,212 @@
+// Fifty screenings through the main window, as an operator makes them: the
+// child's name typed on the keypad, sex and birthday touched, the camera
+// opened, the photo button pressed; the recording goes up to the analysis
+// stand-in, the result page shows, the history gains its line (and the
+// history page lists the child), the report mail reaches the mail stand-in.
+// The process's memory, descriptors and threads are read at the start, after
+// ten screenings and at the end: from the tenth on (caches filled, the
+// network's threads made) none may grow beyond its allowance.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/capturestate.h"
+#include "core/gdata.h"
+#include "mainwindow/formpages.h"
+#include "processusage.h"
+#include "screeningrig.h"
+
+namespace {
+
+constexpr int kScreenings = 50;
+constexpr int kSettled = 10;
+constexpr int kScreeningMs = 90000;
+constexpr int kMailMs = 60000;
+constexpr long kRssAllowanceKiB = 4096;
+
+using Usage = ProcessUsage;
+
+Usage usage()
+{
+    return processUsage();
+}
+
+int historyLines()
+{
+    return rig::readBoardText(QStringLiteral("/app/CAMCFG/result.txt"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .size();
+}
+
+bool onPage(int base, int main, int sub, const char* subStack)
+{
+    return rig::pageIndex("stackedWidgetBase") == base &&
+           rig::pageIndex("stackedWidgetMain") == main && rig::pageIndex(subStack) == sub;
+}
+
+bool onResultPage()
+{
+    return onPage(form::kBasePageMain, form::kMainPageWithMenu, form::kWithMenuResult,
+                  "stackedWidgetWithMenu");
+}
+
+// A name the keypad can type, different for every screening.
+QString childName(int n)
+{
+    QString letters;
+    for (int v = n + 26; v > 0; v /= 26) {
+        letters.prepend(QChar(QLatin1Char('a').unicode() + v % 26));
+    }
+    letters[0] = letters[0].toUpper();
+    return QStringLiteral("Soak ") + letters;
+}
+
+// Whether the history page lists a child of that name.
+bool historyListsChild(const QString& name)
+{
+    const QAbstractItemModel* model = rig::widget<QTableView>("tableViewSearchResult")->model();
+    for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+        for (int col = 0; col < model->columnCount(); ++col) {
+            if (model->index(row, col).data().toString() == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// One screening from the empty subject form to the report mail's answer;
+// the step that failed, or nullptr.
+const char* screening(int n)
+{
+    const QString name = childName(n);
+    const int history = historyLines();
+    const int uploads = static_cast<int>(rig::analysisRecords().size());
+    const int mails = static_cast<int>(rig::mailMessages().size());
+
+    rig::tap("buttonHome");
+    rig::expectPopup("KeypadDlg", [&name](QWidget* keypad) {
+        rig::typeOnKeypad(keypad, name);
+        return true;
+    });
+    rig::tap("editName");
+    rig::tap(n % 2 == 0 ? "buttonFemale" : "buttonMale");
+    rig::expectPopup("NumKeypadDlg", [n](QWidget* keypad) {
+        rig::typeOnNumKeypad(keypad, QStringLiteral("2018%1%2")
+                                         .arg(n % 12 + 1, 2, 10, QLatin1Char('0'))
+                                         .arg(n % 28 + 1, 2, 10, QLatin1Char('0')));
+        return true;
+    });
+    rig::tap("editDate");
+    if (!rig::allPopupsSeen() || rig::widget<QLineEdit>("editName")->text() != name) {
+        return "subject entry";
+    }
+
+    rig::tap("buttonCamera");
+    if (!rig::onCameraPage() || !rig::waitFor(rig::aimed, kScreeningMs)) {
+        return "aiming";
+    }
+    QString outcome;
+    rig::expectPopup("MsgDialog", [&outcome](QWidget* box) {
+        const QString t = rig::msgText(box);
+        if (t.contains(QLatin1String("please wait"))) {
+            return false;
+        }
+        outcome = t;
+        rig::pressMsgButton(box, "buttonMiddle1");
+        return true;
+    });
+    rig::tap("buttonPhoto");
+    if (!rig::waitFor(onResultPage, kScreeningMs)) {
+        return "upload and result page";
+    }
+    if (rig::widget<QLabel>("labelUserName")->text() != name ||
+        static_cast<int>(rig::analysisRecords().size()) != uploads + 1) {
+        return "result page";
+    }
+    if (historyLines() != history + 1) {
+        return "history line";
+    }
+    if (!rig::waitFor([&outcome] { return !outcome.isEmpty(); }, kMailMs) ||
+        outcome != QStringLiteral("Message|The pupil image has been sent to your email.") ||
+        static_cast<int>(rig::mailMessages().size()) != mails + 1) {
+        return "mail";
+    }
+    rig::allPopupsSeen();
+
+    rig::tap("buttonHistory");
+    const bool listed = historyListsChild(name);
+    rig::tap("buttonHistoryReturn");
+    return listed ? nullptr : "history page";
+}
+
+void line(FILE* out, const char* name, const Usage& start, const Usage& settled, const Usage& end,
+          long Usage::*field, long allowed, const char* unit)
+{
+    std::fprintf(out,
+                 "  %-13s start %7ld  after %d %7ld  after %d %7ld %-4s growth from %d %+6ld "
+                 "(at most %ld)\n",
+                 name, start.*field, kSettled, settled.*field, kScreenings, end.*field, unit,
+                 kSettled, end.*field - settled.*field, allowed);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The simulated ranging kit prints every reading to standard output: the
+    // report alone goes there, the kit's lines join the traces.
+    std::fflush(stdout);
+    const int report = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    FILE* out = ::fdopen(report, "w");
+    rig::start(argc, argv);
+    if (!rig::waitFor([] { return g_pData->m_bTimeSynced.load(); }, 60000)) {
+        std::fprintf(out, "\nGOAL 50 screenings through the window\n  the clock was never set\n"
+                          "  RESULT MISSED\n");
+        rig::stop();
+        rig::endProcess(0);
+    }
+
+    const Usage start = usage();
+    Usage settled = start;
+    int failed = 0;
+    for (int i = 0; i < kScreenings; ++i) {
+        if (const char* step = screening(i)) {
+            ++failed;
+            std::fprintf(stderr, "screening %d failed at: %s\n", i + 1, step);
+            rig::allPopupsSeen();
+            if (rig::onCameraPage()) {
+                rig::tap("buttonCameraReturn");
+            }
+        }
+        if (i + 1 == kSettled) {
+            settled = usage();
+        }
+    }
+    const Usage end = usage();
+
+    std::fprintf(out,
+                 "\nGOAL %d screenings through the window (subject, upload, result page, "
+                 "history, mail) without growth after the first %d\n",
+                 kScreenings, kSettled);
+    line(out, "memory (RSS)", start, settled, end, &Usage::rssKiB, kRssAllowanceKiB, "KiB");
+    line(out, "descriptors", start, settled, end, &Usage::descriptors, 0, "");
+    line(out, "threads", start, settled, end, &Usage::threads, 0, "");
+    std::fprintf(out, "  %-13s %d of %d failed (steps in the log)\n", "screenings", failed,
+                 kScreenings);
+    const bool met = failed == 0 && end.rssKiB - settled.rssKiB <= kRssAllowanceKiB &&
+                     end.descriptors <= settled.descriptors && end.threads <= settled.threads;
+    std::fprintf(out, "  RESULT %s\n", met ? "MET" : "MISSED");
+    std::fflush(out);
+    rig::stop();
+    rig::endProcess(0);
+}
