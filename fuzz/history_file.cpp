@@ -3,9 +3,11 @@
 // of the file and read back, must give the same values (line breaks and zero
 // characters as blanks, separators left out of the test items) and leave a
 // record written after it readable. Every line also goes through the report
-// table and the video report's file name.
+// table and the video report's file name, and belongs to the person of its
+// key on the history page: listed once, and deleted with that person only.
 #include "core/atomicfile.h"
 #include "core/resultrecord.h"
+#include "mainwindow/historyrules.h"
 #include "services/reporttable.h"
 
 #include "fuzzcheck.h"
@@ -65,6 +67,48 @@ void checkFileText(const QString& text)
     }
 }
 
+// The key of a line as the history page knows it: the text before its last
+// "|", the whole line without one.
+QString keyOfLine(const QString& line)
+{
+    const qsizetype bar = line.lastIndexOf(QLatin1Char('|'));
+    return bar < 0 ? line : line.left(bar);
+}
+
+void checkPersons(const QString& text)
+{
+    const ResultHistory history(text);
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    FUZZ_CHECK(history.size() == lines.size(), text);
+    QSet<QString> keys;
+    for (qsizetype i = 0; i < history.size() && i < lines.size(); ++i) {
+        FUZZ_CHECK(history.line(i) == lines.at(i), lines.at(i));
+        FUZZ_CHECK(history.personKey(i) == keyOfLine(lines.at(i)), lines.at(i));
+        keys.insert(keyOfLine(lines.at(i)));
+    }
+    // A whole record is the person of its line's key.
+    for (const ResultRecord& r : parseResultHistory(text)) {
+        FUZZ_CHECK(r.personKey() == keyOfLine(r.line), r.line);
+    }
+    // Every key is listed once, in ascending order.
+    const QList<history::Person> persons = history::findPersons(history, QString());
+    FUZZ_CHECK(persons.size() == keys.size(), text);
+    for (qsizetype i = 1; i < persons.size(); ++i) {
+        FUZZ_CHECK(persons.at(i - 1).key.toString() < persons.at(i).key.toString(), text);
+    }
+    // Deleting the first person keeps every line of the others, in order.
+    if (!persons.isEmpty()) {
+        const QString gone = persons.first().key.toString();
+        QString kept;
+        for (const QString& line : lines) {
+            if (keyOfLine(line) != gone) {
+                kept += line + QLatin1Char('\n');
+            }
+        }
+        FUZZ_CHECK(history::withoutPersons(history, {gone}) == kept, text, gone);
+    }
+}
+
 void checkRecord(const QStringList& v)
 {
     ResultRecord r;
@@ -115,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString text = atomicfile::decodeText(bytes);
     checkFileText(text);
+    checkPersons(text);
     checkRecord(QString::fromUtf8(bytes).split(QChar(1)));
     return 0;
 }
