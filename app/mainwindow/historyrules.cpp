@@ -57,16 +57,20 @@ struct SortKey {
 
 QList<Person> findPersons(const ResultHistory& history, const QString& searchText)
 {
-    // A key is looked up once and tested against the search text once, when
-    // first met; the persons found are then put in code-unit order, the
-    // order of QString's operator<.
+    // Only the keys that hold the search text are looked up among those
+    // found, so a named search hashes few of the file's keys; the persons
+    // found are then put in code-unit order, the order of QString's
+    // operator<.
     QSet<QStringView> seen;
     std::vector<SortKey> found;
     for (qsizetype i = 0; i < history.size(); ++i) {
         const QStringView key = history.personKey(i);
+        if (!key.contains(searchText)) {
+            continue;
+        }
         const qsizetype known = seen.size();
         seen.insert(key);
-        if (seen.size() != known && key.contains(searchText)) {
+        if (seen.size() != known) {
             found.emplace_back(key);
         }
     }
