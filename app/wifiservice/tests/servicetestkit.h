@@ -23,9 +23,12 @@ QStringList traces();
 void clearTraces();
 int traceCount(const QString& line);
 
-// Runs the event loop until the condition holds or the time is up.
+// Runs the event loop until the condition holds or the time is up. The limit
+// only ends a wait that is failing: a join worker polls wpa_cli for up to 15
+// seconds and each poll starts a program, which on a loaded machine takes far
+// longer than on a quiet one.
 bool waitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = std::chrono::seconds(20));
+             std::chrono::milliseconds limit = std::chrono::seconds(120));
 
 // A client of one of the service's sockets; collects what it receives.
 class Client {

@@ -177,7 +177,7 @@ TEST_F(Service, TheStateTextReachesTheStateClientWholeAndDhcpRunsOncePerAssociat
     board.setScanLines({"02:00:00:00:01:00\t2412\t-40\t[ESS]\tpipe|in ssid"});
     Client state(WifiObject::kCurrentServerName);
     ASSERT_TRUE(state.connected());
-    ASSERT_TRUE(waitFor([&] { return !state.received().isEmpty(); }, std::chrono::seconds(25)));
+    ASSERT_TRUE(waitFor([&] { return !state.received().isEmpty(); }));
     const QByteArray expected =
         "bssid / frequency / signal level / flags / ssid\n"
         "02:00:00:00:01:00\t2412\t-40\t[ESS]\tpipe|in ssid\n"
