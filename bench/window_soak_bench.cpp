@@ -5,7 +5,10 @@
 // history page lists the child), the report mail reaches the mail stand-in.
 // The process's memory, descriptors and threads are read at the start, after
 // ten screenings and at the end: from the tenth on (caches filled, the
-// network's threads made) none may grow beyond its allowance.
+// network's threads made) none may grow beyond its allowance. Qt's pooled
+// threads come and go with the network jobs (each ends after 30 s unused),
+// so threads and descriptors are held against the highest count seen over
+// the first ten: a leak of one per screening passes it by forty.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/capturestate.h"
@@ -178,6 +182,7 @@ int main(int argc, char** argv)
 
     const Usage start = usage();
     Usage settled = start;
+    Usage highest = start;
     int failed = 0;
     for (int i = 0; i < kScreenings; ++i) {
         if (const char* step = screening(i)) {
@@ -188,8 +193,13 @@ int main(int argc, char** argv)
                 rig::tap("buttonCameraReturn");
             }
         }
-        if (i + 1 == kSettled) {
-            settled = usage();
+        if (i < kSettled) {
+            const Usage now = usage();
+            highest.descriptors = std::max(highest.descriptors, now.descriptors);
+            highest.threads = std::max(highest.threads, now.threads);
+            if (i + 1 == kSettled) {
+                settled = now;
+            }
         }
     }
     const Usage end = usage();
@@ -199,12 +209,14 @@ int main(int argc, char** argv)
                  "history, mail) without growth after the first %d\n",
                  kScreenings, kSettled);
     line(out, "memory (RSS)", start, settled, end, &Usage::rssKiB, kRssAllowanceKiB, "KiB");
-    line(out, "descriptors", start, settled, end, &Usage::descriptors, 0, "");
-    line(out, "threads", start, settled, end, &Usage::threads, 0, "");
+    line(out, "descriptors", start, settled, end, &Usage::descriptors,
+         highest.descriptors - settled.descriptors, "");
+    line(out, "threads", start, settled, end, &Usage::threads, highest.threads - settled.threads,
+         "");
     std::fprintf(out, "  %-13s %d of %d failed (steps in the log)\n", "screenings", failed,
                  kScreenings);
     const bool met = failed == 0 && end.rssKiB - settled.rssKiB <= kRssAllowanceKiB &&
-                     end.descriptors <= settled.descriptors && end.threads <= settled.threads;
+                     end.descriptors <= highest.descriptors && end.threads <= highest.threads;
     std::fprintf(out, "  RESULT %s\n", met ? "MET" : "MISSED");
     std::fflush(out);
     rig::stop();
