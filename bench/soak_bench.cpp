@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     std::printf("\nGOAL no growth in memory, descriptors or threads over %d screenings\n",
                 kScreenings);
     line("memory (RSS)", before.rssKiB, after.rssKiB, kRssAllowanceKiB, "KiB");
+    line("heap in use", before.heapInUseKiB, after.heapInUseKiB, kRssAllowanceKiB, "KiB");
     line("descriptors", before.descriptors, after.descriptors, 0, "");
     line("threads", before.threads, after.threads, 0, "");
     std::printf("  %-12s %d passes did not end, %d marked frames missing from the files\n",
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     std::printf("  %-12s %d records in the history (%d expected)\n", "history", saved,
                 kWarmUp + kScreenings);
     const bool met = after.rssKiB - before.rssKiB <= kRssAllowanceKiB &&
+                     after.heapInUseKiB - before.heapInUseKiB <= kRssAllowanceKiB &&
                      after.descriptors <= before.descriptors && after.threads <= before.threads &&
                      failed == 0 && lost == 0 && saved == kWarmUp + kScreenings;
     std::printf("  RESULT %s\n", met ? "MET" : "MISSED");
