@@ -7,12 +7,14 @@
 # the subtree holding it is given a new parent, and the form nests its pages
 # three and four deep, so uic's order polished most widgets four or five
 # times before the window was first shown. Its icons are also handed to
-# form::addIconFile, which decodes each when it is first drawn.
+# form::addIconFile, which decodes each when it is first drawn, and its
+# slots are left for MainDialog to connect (form::connectSlotsByName).
 #
 #   cmake -DIN=uic-output.h -DOUT=ui_maindialog.h -P formheader.cmake
 #
-# A header in any other shape (another uic) is written out unchanged, with a
-# warning: slower to build on screen, never wrong.
+# A header in any other shape (another uic) keeps its pages where uic put
+# them, with a warning: slower to build on screen, never wrong. One that does
+# not connect the slots by name stops the build.
 
 file(READ "${IN}" form)
 
@@ -50,4 +52,14 @@ if(expected EQUAL 0 OR NOT moved EQUAL expected)
                     "${IN} left as uic wrote it")
     file(READ "${IN}" form)
 endif()
+
+# The slots are connected by name in MainDialog's constructor, right after
+# setupUi (mainwindow/formslots.h), at a fraction of the cost of Qt's own
+# walk; the form must not connect them a second time.
+set(by_name "\n        QMetaObject::connectSlotsByName(MainDialog)${semicolon}")
+string(FIND "${form}" "${by_name}" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "formheader: ${IN} does not connect the slots by name")
+endif()
+string(REPLACE "${by_name}" "" form "${form}")
 file(WRITE "${OUT}" "${form}")

@@ -4,6 +4,7 @@
 
 #include "mainwindow/maindialog.h"
 #include "mainwindow/formpages.h"
+#include "mainwindow/formslots.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -63,6 +64,8 @@ MainDialog::MainDialog(QWidget* parent) : QDialog(parent), ui(new Ui_MainDialog)
     // polish every widget of the finished form once more.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     ui->setupUi(this);
+    // The form leaves its slots to be connected here (formheader.cmake).
+    form::connectSlotsByName(this);
 
     // Texts that come from people or peers are never read as mark-up.
     for (QLabel* label :

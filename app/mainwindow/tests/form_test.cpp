@@ -16,10 +16,13 @@
 #include <QStackedWidget>
 #include <QXmlStreamReader>
 
+#include <array>
+
 #include <memory>
 
 #include <fontconfig/fontconfig.h>
 
+#include "mainwindow/formslots.h"
 #include "mainwindow/screenfont.h"
 #include "ui_maindialog.h"
 
@@ -259,3 +262,89 @@ TEST_F(FormTest, ScreenFontAloneRendersAsTheHostConfigurationWould)
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("wenquanyi"), 24)).family(),
               QStringLiteral("WenQuanYi Micro Hei"));
 }
+
+namespace {
+
+// A receiver whose slots count their calls; named like the form's, with the
+// cases the naming rule has to settle.
+class SlotCounter : public QWidget {
+    Q_OBJECT
+public:
+    enum Slot {
+        Clicked,        // on_<button>_clicked(): the copy of clicked(bool)
+        Toggled,        // an argument of the signal's own
+        Pressed,        // a second signal of the same object
+        Underscored,    // "button_2" beside "button"
+        Duplicate,      // two objects of one name: the first in the tree
+        FewerArguments, // textChanged() for textChanged(QString)
+        WithDefault,    // a slot with a default argument, copied by moc
+        Own,            // a signal of the receiver itself
+        Unmatched,      // no object, no signal: only a warning
+        Count
+    };
+    std::array<int, Count> calls{};
+
+public slots:
+    void on_button_clicked() { ++calls[Clicked]; }
+    void on_button_toggled(bool) { ++calls[Toggled]; }
+    void on_button_pressed() { ++calls[Pressed]; }
+    void on_button_2_clicked() { ++calls[Underscored]; }
+    void on_twin_clicked() { ++calls[Duplicate]; }
+    void on_edit_textChanged() { ++calls[FewerArguments]; }
+    void on_edit_returnPressed(int n = 1) { calls[WithDefault] += n; }
+    void on_counter_objectNameChanged(const QString&) { ++calls[Own]; }
+    void on_nothing() { ++calls[Unmatched]; }
+};
+
+struct SlotTree {
+    SlotCounter counter;
+    QPushButton* button = new QPushButton(&counter);
+    QPushButton* button2 = new QPushButton(&counter);
+    QWidget* box = new QWidget(&counter);
+    QPushButton* firstTwin = new QPushButton(box);
+    QPushButton* secondTwin = new QPushButton(&counter);
+    QLineEdit* edit = new QLineEdit(box);
+
+    SlotTree()
+    {
+        counter.setObjectName(QStringLiteral("counter"));
+        button->setObjectName(QStringLiteral("button"));
+        button->setCheckable(true);
+        button2->setObjectName(QStringLiteral("button_2"));
+        firstTwin->setObjectName(QStringLiteral("twin"));
+        secondTwin->setObjectName(QStringLiteral("twin"));
+        edit->setObjectName(QStringLiteral("edit"));
+    }
+
+    std::array<int, SlotCounter::Count> exercise()
+    {
+        button->click();
+        button2->click();
+        secondTwin->click();
+        firstTwin->click();
+        firstTwin->click();
+        edit->setText(QStringLiteral("x"));
+        QMetaObject::invokeMethod(edit, "returnPressed");
+        counter.setObjectName(QStringLiteral("counter"));
+        counter.setObjectName(QStringLiteral("renamed"));
+        return counter.calls;
+    }
+};
+
+} // namespace
+
+TEST_F(FormTest, SlotsAreConnectedByNameAsQtConnectsThem)
+{
+    SlotTree qts;
+    QMetaObject::connectSlotsByName(&qts.counter);
+    SlotTree ours;
+    form::connectSlotsByName(&ours.counter);
+
+    const auto expected = qts.exercise();
+    EXPECT_EQ(ours.exercise(), expected);
+    // What Qt does, spelt out, so that the comparison cannot pass on two
+    // trees left unconnected.
+    EXPECT_EQ(expected, (std::array<int, SlotCounter::Count>{1, 1, 1, 1, 2, 1, 1, 1, 0}));
+}
+
+#include "form_test.moc"
