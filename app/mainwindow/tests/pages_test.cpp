@@ -54,7 +54,10 @@ namespace {
 const QString kResult = QStringLiteral("/app/CAMCFG/result.txt");
 const QString kConfig = QStringLiteral("/app/CAMCFG/config.txt");
 const QString kDeploy = QStringLiteral("/app/CAMCFG/deploy.ini");
-constexpr int kJoinMs = 30000;
+// Ends only a wait that is failing. A join goes through the stand-in's scan
+// and handshake, the device thread's next idle pass and its DHCP run, each a
+// started program; on a fully loaded machine that took more than 30 s.
+constexpr int kJoinMs = 120000;
 
 // People as the keyboard can type them; one name starts like another
 // person's whole key, one holds the line's separator.
