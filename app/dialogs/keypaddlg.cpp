@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "dialogs/keypadkeys.h"
+#include "dialogs/popupicon.h"
 #include "ui_keypaddlg.h"
 
 KeypadDlg::KeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::KeypadDlg)
@@ -14,6 +15,9 @@ KeypadDlg::KeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::KeypadDl
     nKeyMode = static_cast<int>(KeypadMode::Lower);
     bShown = false;
     ui->setupUi(this);
+    ui->buttonCloseKeypad->setIcon(popupIcon(QStringLiteral(":/pic/keypad_close.jpg")));
+    ui->buttonShift->setIcon(popupIcon(QStringLiteral(":/pic/keypad_little.jpg")));
+    ui->buttonDel->setIcon(popupIcon(QStringLiteral(":/pic/keypad_back.jpg")));
     for (const char* p = kKeypadLetters; *p != '\0'; ++p) {
         const QChar letter = QLatin1Char(*p);
         onClicked(QStringLiteral("button") + letter, [this, letter] { typeLetter(letter); });

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "dialogs/numentry.h"
+#include "dialogs/popupicon.h"
 #include "ui_numkeypaddlg.h"
 
 namespace {
@@ -12,6 +13,8 @@ constexpr int kDigits = 10;
 NumKeypadDlg::NumKeypadDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::NumKeypadDlg)
 {
     ui->setupUi(this);
+    ui->buttonDel->setIcon(popupIcon(QStringLiteral(":/pic/keypad_back.jpg")));
+    ui->buttonEnter->setIcon(popupIcon(QStringLiteral(":/pic/keypad_close.jpg")));
     for (int digit = 0; digit < kDigits; ++digit) {
         onClicked(QStringLiteral("button%1").arg(digit), [this, digit] { on_number_input(digit); });
     }

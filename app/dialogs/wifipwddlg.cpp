@@ -1,8 +1,7 @@
 #include "dialogs/wifipwddlg.h"
 
-#include <QIcon>
-
 #include "dialogs/keypadonpress.h"
+#include "dialogs/popupicon.h"
 #include "ui_wifipwddlg.h"
 
 WifiPwdDlg::WifiPwdDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::WifiPwdDlg)
@@ -12,7 +11,7 @@ WifiPwdDlg::WifiPwdDlg(QWidget* parent) : PopupDialog(parent), ui(new Ui::WifiPw
     // A passphrase is a secret: it starts hidden and the eye button shows it.
     bShowPassword = false;
     ui->editPassword->setEchoMode(QLineEdit::Password);
-    ui->buttonHide->setIcon(QIcon(QStringLiteral(":/pic/pwdhide.jpg")));
+    ui->buttonHide->setIcon(popupIcon(QStringLiteral(":/pic/pwdhide.jpg")));
     // On the line edit, not the application: the application-wide filters
     // (the main window's, which swallows the touch that wakes a dark screen)
     // see a press first.
@@ -41,8 +40,8 @@ void WifiPwdDlg::on_buttonHide_clicked()
 {
     bShowPassword = !bShowPassword;
     ui->editPassword->setEchoMode(bShowPassword ? QLineEdit::Normal : QLineEdit::Password);
-    ui->buttonHide->setIcon(QIcon(bShowPassword ? QStringLiteral(":/pic/pwdshow.jpg")
-                                                : QStringLiteral(":/pic/pwdhide.jpg")));
+    ui->buttonHide->setIcon(popupIcon(bShowPassword ? QStringLiteral(":/pic/pwdshow.jpg")
+                                                    : QStringLiteral(":/pic/pwdhide.jpg")));
 }
 
 bool WifiPwdDlg::eventFilter(QObject* obj, QEvent* event)

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <functional>
 #include <memory>
 
@@ -365,6 +367,44 @@ TEST_F(Popups, PasswordStartsHiddenAndTheEyeButtonToggles)
     pwd.exec();
     EXPECT_TRUE(pwd.bAccepted);
     EXPECT_EQ(pwd.strPassword, QStringLiteral(" pass word "));
+}
+
+// The popups with pictures, made, drawn and closed as often as an operator
+// opens them: what they drew stays in Qt's pixmap cache only as long as a
+// later popup can draw from it again. A popup that made its icons anew
+// would leave a new set of cached pictures behind at every opening.
+TEST_F(Popups, ReopenedPopupsLeaveNoPicturesBehind)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator reports no heap in use";
+#endif
+    const auto openAndDraw = [] {
+        KeypadDlg keypad;
+        keypad.grab();
+        NumKeypadDlg numbers;
+        numbers.grab();
+        WifiPwdDlg password;
+        password.grab();
+        tap(password.findChild<QPushButton*>(QStringLiteral("buttonHide")));
+        password.grab();
+    };
+    const auto heapInUse = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<long>(heap.uordblks + heap.hblkhd);
+    };
+    // The first openings fill what stays for good: fonts, style, pictures.
+    openAndDraw();
+    openAndDraw();
+    const long before = heapInUse();
+    constexpr int kOpenings = 30;
+    for (int i = 0; i < kOpenings; ++i) {
+        openAndDraw();
+    }
+    // Each set of pictures is some 50 KiB; a little of the allocator's own
+    // book-keeping may come and go.
+    constexpr long kAllowedBytes = 256 << 10;
+    EXPECT_LT(heapInUse() - before, kAllowedBytes);
 }
 
 // --- choosers --------------------------------------------------------------------
