@@ -70,6 +70,7 @@ void line(const char* name, long before, long after, long allowed, const char* u
 
 int main(int argc, char** argv)
 {
+    keepAllocatorThresholds();
     QCoreApplication app(argc, argv);
     ThreadRig rig(1);
     rig.startThreads();

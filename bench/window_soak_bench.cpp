@@ -4,11 +4,17 @@
 // stand-in, the result page shows, the history gains its line (and the
 // history page lists the child), the report mail reaches the mail stand-in.
 // The process's memory, descriptors and threads are read at the start, after
-// ten screenings and at the end: from the tenth on (caches filled, the
-// network's threads made) none may grow beyond its allowance. Qt's pooled
-// threads come and go with the network jobs (each ends after 30 s unused),
-// so threads and descriptors are held against the highest count seen over
-// the first ten: a leak of one per screening passes it by forty.
+// each screening and at the end: from the tenth on (caches filled, the
+// network's threads made) none may grow beyond its allowance. Each reading
+// first ends the idle threads of Qt's global pool, which Qt's own jobs start
+// and which end by themselves after 30 s unused, so that threads and
+// descriptors count what the program keeps; they are held against the
+// highest count seen over the first ten: a leak of one per screening passes
+// it by forty. The log holds every reading (with the heap in use and the
+// allocator's free memory beside the resident size) and, after the first
+// ten and at the end, every descriptor, thread and large mapping by name.
+// VORNAK_SOAK_SCREENINGS=N runs N screenings instead (under a sanitizer or a
+// profiler); only the full fifty can meet the goal.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
@@ -32,15 +38,17 @@ namespace {
 
 constexpr int kScreenings = 50;
 constexpr int kSettled = 10;
+constexpr const char* kCountVariable = "VORNAK_SOAK_SCREENINGS";
 constexpr int kScreeningMs = 90000;
 constexpr int kMailMs = 60000;
 constexpr long kRssAllowanceKiB = 4096;
+constexpr long kLoggedMappingKiB = 1024;
 
 using Usage = ProcessUsage;
 
 Usage usage()
 {
-    return processUsage();
+    return processUsage(EndIdlePoolThreads::Yes);
 }
 
 int historyLines()
@@ -152,20 +160,51 @@ const char* screening(int n)
     return listed ? nullptr : "history page";
 }
 
-void line(FILE* out, const char* name, const Usage& start, const Usage& settled, const Usage& end,
-          long Usage::*field, long allowed, const char* unit)
+int screeningCount()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(kCountVariable, &ok);
+    return ok && n > 0 ? n : kScreenings;
+}
+
+void line(FILE* out, const char* name, int screenings, const Usage& start, const Usage& settled,
+          const Usage& end, long Usage::*field, const char* allowed, const char* unit)
 {
     std::fprintf(out,
                  "  %-13s start %7ld  after %d %7ld  after %d %7ld %-4s growth from %d %+6ld "
-                 "(at most %ld)\n",
-                 name, start.*field, kSettled, settled.*field, kScreenings, end.*field, unit,
+                 "(%s)\n",
+                 name, start.*field, kSettled, settled.*field, screenings, end.*field, unit,
                  kSettled, end.*field - settled.*field, allowed);
+}
+
+// Each reading in the log, with what every descriptor leads to and every
+// thread's name: the one that outlived its screening shows by name.
+void logUsage(const char* when, int n, const Usage& u)
+{
+    std::fprintf(stderr,
+                 "usage %s %d: rss %ld KiB (anon %ld file %ld shmem %ld) heap in use %ld KiB "
+                 "free %ld KiB descriptors %ld threads %ld\n",
+                 when, n, u.rssKiB, u.rssAnonKiB, u.rssFileKiB, u.rssShmemKiB, u.heapInUseKiB,
+                 u.heapFreeKiB, u.descriptors, u.threads);
+}
+
+void logHeld(const char* when)
+{
+    std::fprintf(stderr, "held %s: threads %s\n", when,
+                 qPrintable(threadNames().join(QStringLiteral(", "))));
+    for (const QString& fd : openDescriptors()) {
+        std::fprintf(stderr, "held %s: fd %s\n", when, qPrintable(fd));
+    }
+    for (const QString& m : residentMappings(kLoggedMappingKiB)) {
+        std::fprintf(stderr, "held %s: mapping %s\n", when, qPrintable(m));
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    keepAllocatorThresholds();
     // The simulated ranging kit prints every reading to standard output: the
     // report alone goes there, the kit's lines join the traces.
     std::fflush(stdout);
@@ -180,11 +219,14 @@ int main(int argc, char** argv)
         rig::endProcess(0);
     }
 
+    const int screenings = screeningCount();
     const Usage start = usage();
+    logUsage("start", 0, start);
+    logHeld("at the start");
     Usage settled = start;
     Usage highest = start;
     int failed = 0;
-    for (int i = 0; i < kScreenings; ++i) {
+    for (int i = 0; i < screenings; ++i) {
         if (const char* step = screening(i)) {
             ++failed;
             std::fprintf(stderr, "screening %d failed at: %s\n", i + 1, step);
@@ -193,29 +235,38 @@ int main(int argc, char** argv)
                 rig::tap("buttonCameraReturn");
             }
         }
+        const Usage now = usage();
+        logUsage("after", i + 1, now);
         if (i < kSettled) {
-            const Usage now = usage();
             highest.descriptors = std::max(highest.descriptors, now.descriptors);
             highest.threads = std::max(highest.threads, now.threads);
             if (i + 1 == kSettled) {
                 settled = now;
+                logHeld("after the first ten");
             }
         }
     }
     const Usage end = usage();
+    logHeld("at the end");
 
     std::fprintf(out,
                  "\nGOAL %d screenings through the window (subject, upload, result page, "
                  "history, mail) without growth after the first %d\n",
-                 kScreenings, kSettled);
-    line(out, "memory (RSS)", start, settled, end, &Usage::rssKiB, kRssAllowanceKiB, "KiB");
-    line(out, "descriptors", start, settled, end, &Usage::descriptors,
-         highest.descriptors - settled.descriptors, "");
-    line(out, "threads", start, settled, end, &Usage::threads, highest.threads - settled.threads,
-         "");
+                 screenings, kSettled);
+    const QByteArray rssAllowed = "at most " + QByteArray::number(kRssAllowanceKiB);
+    const QByteArray fdsAllowed =
+        "at most " + QByteArray::number(highest.descriptors - settled.descriptors);
+    const QByteArray threadsAllowed =
+        "at most " + QByteArray::number(highest.threads - settled.threads);
+    line(out, "memory (RSS)", screenings, start, settled, end, &Usage::rssKiB, rssAllowed, "KiB");
+    line(out, "heap in use", screenings, start, settled, end, &Usage::heapInUseKiB,
+         "beside the RSS: a leak grows both", "KiB");
+    line(out, "descriptors", screenings, start, settled, end, &Usage::descriptors, fdsAllowed, "");
+    line(out, "threads", screenings, start, settled, end, &Usage::threads, threadsAllowed, "");
     std::fprintf(out, "  %-13s %d of %d failed (steps in the log)\n", "screenings", failed,
-                 kScreenings);
-    const bool met = failed == 0 && end.rssKiB - settled.rssKiB <= kRssAllowanceKiB &&
+                 screenings);
+    const bool met = screenings == kScreenings && failed == 0 &&
+                     end.rssKiB - settled.rssKiB <= kRssAllowanceKiB &&
                      end.descriptors <= highest.descriptors && end.threads <= highest.threads;
     std::fprintf(out, "  RESULT %s\n", met ? "MET" : "MISSED");
     std::fflush(out);
