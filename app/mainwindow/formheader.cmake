@@ -1,12 +1,17 @@
 # Rewrites uic's header of the main window's form so that each page of a
-# stacked widget is created inside its stacked widget and added to it at
-# once, instead of being built without parent and added when complete.
+# stacked widget is created inside its stacked widget, instead of being
+# built without parent; it is still added to the stack where uic adds it,
+# once the page is complete.
 #
 # The widget tree, the page order and every property come out the same; what
 # changes is the cost: a widget with a style sheet is polished again each time
 # the subtree holding it is given a new parent, and the form nests its pages
 # three and four deep, so uic's order polished most widgets four or five
-# times before the window was first shown. Its icons are also handed to
+# times before the window was first shown. Adding a page only when it is
+# complete matters too: the first page of a stack is shown, and so polished,
+# when it is added, and a page polished while still empty has each of its
+# children's style sheets polish it once more, and leaves every child to a
+# polish request of its own. Its icons are also handed to
 # form::addIconFile, which decodes each when it is first drawn, and its
 # slots are left for MainDialog to connect (form::connectSlotsByName).
 #
@@ -32,10 +37,7 @@ foreach(addition IN LISTS additions)
     if(at EQUAL -1)
         continue()
     endif()
-    string(REPLACE "${addition}${semicolon}" "" form "${form}")
-    string(REPLACE "${creation}"
-                   "\n${indent}${page} = new QWidget(${stack});\n${indent}${stack}->addWidget(${page});"
-                   form "${form}")
+    string(REPLACE "${creation}" "\n${indent}${page} = new QWidget(${stack});" form "${form}")
     math(EXPR moved "${moved} + 1")
 endforeach()
 
