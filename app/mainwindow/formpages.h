@@ -56,7 +56,4 @@ void showListModel(QTableView* view, QAbstractItemModel* model);
 // Column c of `view` gets widths[c].
 void setColumnWidths(QTableView* view, const QList<int>& widths);
 
-// The history list's style sheet, given to another table of the same look.
-QString listSheetFor(const QString& tableObjectName);
-
 } // namespace form

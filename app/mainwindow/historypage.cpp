@@ -90,7 +90,6 @@ void MainDialog::pageSearchInit()
     view->setIconSize(kMarkIconSize);
     modelSearchResult->removeRows(0, modelSearchResult->rowCount());
     strFlag.clear();
-    view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewSearchResult")));
 }
 
 void MainDialog::pageUserDetailInit()
@@ -102,7 +101,6 @@ void MainDialog::pageUserDetailInit()
     }
     form::setColumnWidths(view, kDetailWidths);
     modelUserDetail->removeRows(0, modelUserDetail->rowCount());
-    view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewUserDetail")));
 }
 
 // --- search, marks, detail, delete, re-test, export ------------------------

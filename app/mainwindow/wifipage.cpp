@@ -65,7 +65,6 @@ void MainDialog::tableViewWIFIInit()
     view->setShowGrid(false);
     view->setIconSize(kIconSize);
     form::setColumnWidths(view, kWidths);
-    view->setStyleSheet(form::listSheetFor(QStringLiteral("tableViewWireless")));
 }
 
 void MainDialog::tableViewWIFIShow()
