@@ -118,6 +118,18 @@ int main(int argc, char** argv)
     // Wi-Fi.
     rig::tap("buttonWIFI");
     rig::waitFor([] { return table("tableViewWireless")->model()->rowCount() == 4; }, 20000);
+    // The connected network's mark comes with the next status poll.
+    rig::waitFor(
+        [] {
+            const QAbstractItemModel* networks = table("tableViewWireless")->model();
+            for (int row = 0; row < networks->rowCount(); ++row) {
+                if (!networks->index(row, 0).data(Qt::DecorationRole).isNull()) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000);
     rig::waitFor([] { return false; }, 300);
     shots::save("14-wifi");
     shootPopup("MsgDialog", "15-wifi-saved-network", "buttonLeft");
