@@ -25,10 +25,10 @@ long statusField(const QByteArray& status, const char* key)
 void keepAllocatorThresholds()
 {
     // glibc raises its mmap threshold to the size of each large block freed
-    // (up to 32 MiB) and its trim threshold to twice that. After the first
-    // frame-sized buffer is freed, later ones come from the arena of the
-    // thread that asks, and freed memory at the top of a thread's arena is
-    // kept up to the raised trim threshold; malloc_trim() hands back the
+    // (up to 32 MiB on a 64-bit host) and its trim threshold to twice that.
+    // After the first large buffer is freed, later ones come from the arena
+    // of the thread that asks, and freed memory at the top of a thread's
+    // arena is kept up to the raised trim threshold; malloc_trim() hands back the
     // main arena's top but only the free chunks inside the other arenas,
     // never their tops. The resident size then rose and fell by some 10 MiB
     // from one reading to the next, with the heap in use unchanged.
