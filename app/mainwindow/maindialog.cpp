@@ -4,6 +4,7 @@
 
 #include "mainwindow/maindialog.h"
 #include "mainwindow/formpages.h"
+#include "mainwindow/formpolish.h"
 #include "mainwindow/formslots.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ MainDialog::MainDialog(QWidget* parent) : QDialog(parent), ui(new Ui_MainDialog)
     // The flags first: changing them re-parents the dialog, which would
     // polish every widget of the finished form once more.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Only the start page is on screen at first (mainwindow/formpolish.h).
+    new form::PolishWhenShown(this);
     ui->setupUi(this);
     // The form leaves its slots to be connected here (formheader.cmake).
     form::connectSlotsByName(this);

@@ -22,6 +22,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "mainwindow/formpolish.h"
 #include "mainwindow/formslots.h"
 #include "mainwindow/screenfont.h"
 #include "ui_maindialog.h"
@@ -345,6 +346,90 @@ TEST_F(FormTest, SlotsAreConnectedByNameAsQtConnectsThem)
     // What Qt does, spelt out, so that the comparison cannot pass on two
     // trees left unconnected.
     EXPECT_EQ(expected, (std::array<int, SlotCounter::Count>{1, 1, 1, 1, 2, 1, 1, 1, 0}));
+}
+
+namespace {
+
+// A page path through the nested stacks: each stack's page, outermost first.
+using PagePath = std::vector<std::pair<const char*, int>>;
+
+// Every page of the form that can be on screen, as the program shows it.
+std::vector<PagePath> everyLeafPage()
+{
+    std::vector<PagePath> paths;
+    for (int page : {0, 2, 3}) { // start, Wi-Fi, camera
+        paths.push_back({{"stackedWidgetBase", page}});
+    }
+    for (int page : {0, 1}) { // subject entry, result
+        paths.push_back(
+            {{"stackedWidgetBase", 1}, {"stackedWidgetMain", 0}, {"stackedWidgetWithMenu", page}});
+    }
+    for (int page = 0; page < 9; ++page) {
+        if (page == 3) {
+            for (int referral : {0, 1, 2}) {
+                paths.push_back({{"stackedWidgetBase", 1},
+                                 {"stackedWidgetMain", 1},
+                                 {"stackedWidgetNoMenu", 3},
+                                 {"stackedWidgetReferral", referral}});
+            }
+        } else {
+            paths.push_back({{"stackedWidgetBase", 1},
+                             {"stackedWidgetMain", 1},
+                             {"stackedWidgetNoMenu", page}});
+        }
+    }
+    return paths;
+}
+
+void showPage(QDialog* dialog, const PagePath& path)
+{
+    for (const auto& [stack, page] : path) {
+        dialog->findChild<QStackedWidget*>(QString::fromLatin1(stack))->setCurrentIndex(page);
+    }
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The window's hidden pages are styled only when first shown, and then look
+// exactly as though styled with the window: every page's picture, and every
+// widget's palette and font, against a window polished whole when shown.
+TEST_F(FormTest, PagesStyledWhenFirstShownLookAsThoughStyledWithTheWindow)
+{
+    QDialog deferred;
+    auto* polisher = new form::PolishWhenShown(&deferred);
+    Ui_MainDialog deferredUi;
+    deferredUi.setupUi(&deferred);
+    dialog->show();
+    deferred.show();
+    QCoreApplication::processEvents();
+    // Most of the form waits: only the start page is on screen.
+    EXPECT_GT(polisher->waiting(), 250);
+
+    const std::vector<PagePath> paths = everyLeafPage();
+    ASSERT_EQ(paths.size(), 16U);
+    for (const PagePath& path : paths) {
+        showPage(dialog.get(), path);
+        showPage(&deferred, path);
+        const QString where = QString::fromLatin1(path.back().first) + QLatin1Char(' ') +
+                              QString::number(path.back().second);
+        EXPECT_EQ(deferred.grab().toImage(), dialog->grab().toImage()) << where.toStdString();
+        const QList<QWidget*> eagerWidgets = dialog->findChildren<QWidget*>();
+        const QList<QWidget*> deferredWidgets = deferred.findChildren<QWidget*>();
+        ASSERT_EQ(deferredWidgets.size(), eagerWidgets.size());
+        for (qsizetype i = 0; i < eagerWidgets.size(); ++i) {
+            if (!eagerWidgets[i]->isVisible()) {
+                continue;
+            }
+            const std::string name = eagerWidgets[i]->objectName().toStdString();
+            EXPECT_TRUE(deferredWidgets[i]->isVisible()) << name;
+            EXPECT_EQ(deferredWidgets[i]->palette(), eagerWidgets[i]->palette()) << name;
+            EXPECT_EQ(deferredWidgets[i]->font(), eagerWidgets[i]->font()) << name;
+        }
+    }
+    // Every page has been on screen; what waits is only what the program
+    // itself keeps hidden.
+    EXPECT_LT(polisher->waiting(), 40);
 }
 
 #include "form_test.moc"
