@@ -1125,7 +1125,23 @@ QString wifiFlags(const QString& ssid)
 // flags as given ("101": connected, open, saved).
 bool waitForWifi(const QString& ssid, const QString& flags)
 {
-    return rig::waitFor([&] { return wifiFlags(ssid) == flags; }, kJoinMs);
+    if (rig::waitFor([&] { return wifiFlags(ssid) == flags; }, kJoinMs)) {
+        return true;
+    }
+    // What the page and the board's Wi-Fi held when the wait gave up.
+    QString listed;
+    for (int r = 0; r < rows("tableViewWireless"); ++r) {
+        listed += cell("tableViewWireless", r, 1) + QLatin1Char(' ') +
+                  wifiFlags(cell("tableViewWireless", r, 1)) + QLatin1Char('\n');
+    }
+    ADD_FAILURE() << ssid.toStdString() << " never listed as " << flags.toStdString()
+                  << "\nlisted:\n"
+                  << listed.toStdString() << "capture state " << g_pData->m_nCaptureState
+                  << ", page " << rig::pageIndex("stackedWidgetBase") << "\nsaved:\n"
+                  << boardText(QStringLiteral("/sim/wpa_saved")).toStdString() << "running:\n"
+                  << boardText(QStringLiteral("/sim/wpa_running")).toStdString() << "association:\n"
+                  << boardText(QStringLiteral("/sim/wpa_assoc")).toStdString();
+    return false;
 }
 
 void tapNetwork(const QString& ssid)
