@@ -53,7 +53,10 @@ void layDefaultFiles(const std::string& d)
 
 const std::string& root()
 {
-    static const std::string dir = [] {
+    // Never destroyed, as none of the board's tables is: the program's
+    // threads still reach the board while the process exits and runs its
+    // static destructors.
+    static const std::string* const dir = new std::string([] {
         const char* env = std::getenv("VORNAK_ROOT");
         std::string d = env && *env ? env : "build/board";
         while (d.size() > 1 && d.back() == '/') {
@@ -65,8 +68,8 @@ const std::string& root()
         makeDirs(d + "/root");
         layDefaultFiles(d);
         return d;
-    }();
-    return dir;
+    }());
+    return *dir;
 }
 
 std::string underRoot(const std::string& devicePath)
@@ -94,8 +97,9 @@ double steeringNumber(const std::string& name, double fallback)
 
 BoardState& boardState()
 {
-    static BoardState state;
-    return state;
+    // Never destroyed, as root() is not.
+    static BoardState* const state = new BoardState;
+    return *state;
 }
 
 void logEvent(const std::string& line)

@@ -26,8 +26,9 @@ struct LastSample {
 
 LastSample& lastSample()
 {
-    static LastSample last;
-    return last;
+    // Never destroyed: threads still reach it while the process exits.
+    static LastSample* const last = new LastSample;
+    return *last;
 }
 
 int16_t clampToInt16(double v)

@@ -6,8 +6,9 @@ namespace sim {
 
 OpenFiles& OpenFiles::instance()
 {
-    static OpenFiles files;
-    return files;
+    // Never destroyed: threads still reach it while the process exits.
+    static OpenFiles* const files = new OpenFiles;
+    return *files;
 }
 
 int OpenFiles::add(std::shared_ptr<VirtualDevice> device)

@@ -38,8 +38,9 @@ PhysRegion::~PhysRegion()
 
 PhysicalMemory& PhysicalMemory::instance()
 {
-    static PhysicalMemory memory;
-    return memory;
+    // Never destroyed: threads still reach it while the process exits.
+    static PhysicalMemory* const memory = new PhysicalMemory;
+    return *memory;
 }
 
 std::shared_ptr<PhysRegion> PhysicalMemory::allocate(size_t length)
