@@ -268,7 +268,8 @@ public:
     QDate m_dateBirthday;
     QDateTime m_dateTimeTest;
     int m_nReferralCriterion = 0;
-    Region m_nRegion = Region::US;
+    // Set by the settings page, read by the device thread's version check.
+    std::atomic<Region> m_nRegion{Region::US};
     std::atomic<bool> m_bTimeSynced{false};
     bool m_bVersionChecked = false;
     QString m_strVersion = QStringLiteral("v2.7.1-T");

@@ -1420,7 +1420,7 @@ int restartCheck(int argc, char** argv, const QByteArray& root)
     const QString line = settingsLine(
         {data.m_strTimeZone, QString::number(data.m_nScreenOffMinutes),
          QString::number(data.m_nShutdownMinutes),
-         QString::number(static_cast<int>(data.m_nRegion)),
+         QString::number(static_cast<int>(data.m_nRegion.load())),
          QString::number(data.m_nReferralCriterion), QString::number(data.m_nPitchOffset.load()),
          QString::number(data.m_nDistanceOffset.load()), data.m_pCamCfg->emailReporting,
          QString::number(data.m_bAutoStart ? 1 : 0)});
