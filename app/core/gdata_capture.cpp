@@ -128,10 +128,11 @@ int GData::RAW2H264()
 
 int GData::RAW2IMG()
 {
+    // m_pPreviewBuffer already names the display buffer (InitData, before
+    // the threads start); the main window reads it while this thread runs.
     if (disp_buf_vir == nullptr || m_pFrameVir == nullptr) {
         return 0;
     }
-    m_pPreviewBuffer = disp_buf_vir;
     return convert_raw_to_img_buffer_scale(
         m_pFrameVir, disp_buf_vir, static_cast<unsigned int>(m_nCaptureWidth),
         static_cast<unsigned int>(m_nCaptureHeight), static_cast<unsigned int>(m_nPreviewWidth),
