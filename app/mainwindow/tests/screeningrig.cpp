@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -113,14 +114,15 @@ void makeCertificate()
     }
 }
 
+// Whole or not at all: the board's programs read these files while the
+// test writes them, and a half-written one is a world no device sees.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         qFatal("cannot write %s", qPrintable(path));
     }
-    f.write(bytes);
 }
 
 void startServers()
