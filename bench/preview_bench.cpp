@@ -81,7 +81,12 @@ void Preview_RAW2IMG(benchmark::State& state)
     const uint64_t allocations = bench::allocationCount() - before;
     std::string why;
     const size_t last = (next + g_frames->size() - 1) % g_frames->size();
-    d.m_pPreviewBuffer = nullptr;
+    // The picture the screen reads is wiped first: a conversion that did
+    // not run cannot leave the right one there.
+    if (d.m_pPreviewBuffer != nullptr) {
+        std::memset(d.m_pPreviewBuffer, 0,
+                    static_cast<size_t>(d.m_nPreviewWidth) * d.m_nPreviewHeight);
+    }
     d.m_pFrameVir = (*g_frames)[last]->vir;
     d.RAW2IMG();
     if (!previewIsRight(d, (*g_frames)[last]->vir, &why)) {
