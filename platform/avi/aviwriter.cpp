@@ -51,14 +51,9 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// Every call on the output file's descriptor once it is open goes through
-// aviOutputWrite or aviOutputClose and nothing else does: the thread
-// sanitizer's entry for the recording's descriptor names these two
-// (sanitizers/tsan.supp).
-
 // Writes every byte: at offset when it is given (the file position stays),
 // else at the file position.
-bool aviOutputWrite(int fd, const void* data, size_t size, off_t offset = -1)
+bool writeAll(int fd, const void* data, size_t size, off_t offset = -1)
 {
     const auto* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
@@ -76,11 +71,6 @@ bool aviOutputWrite(int fd, const void* data, size_t size, off_t offset = -1)
         }
     }
     return true;
-}
-
-int aviOutputClose(int fd)
-{
-    return plat::close(fd);
 }
 
 } // namespace
@@ -173,7 +163,7 @@ struct AviOutput {
     bool rewriteHeaders()
     {
         const std::vector<uint8_t> h = headers();
-        return h.size() == kHeaderBytes && aviOutputWrite(fd, h.data(), h.size(), 0);
+        return h.size() == kHeaderBytes && writeAll(fd, h.data(), h.size(), 0);
     }
 };
 
@@ -191,10 +181,10 @@ AviOutput* AVI_open_output_file(const char* path)
     avi->fd = fd;
     std::memcpy(avi->compressor, "\0\0\0\0", 4);
     const std::vector<uint8_t> h = avi->headers();
-    if (!aviOutputWrite(fd, h.data(), h.size())) {
+    if (!writeAll(fd, h.data(), h.size())) {
         std::fprintf(stderr, "AVI: cannot write the headers of %s: %s\n", path,
                      std::strerror(errno));
-        aviOutputClose(fd);
+        plat::close(fd);
         delete avi;
         return nullptr;
     }
@@ -239,9 +229,8 @@ int AVI_write_frame(AviOutput* avi, const char* data, long bytes, int keyframe)
     head.fourcc("00dc");
     head.u32(size);
     const uint8_t pad = 0;
-    const bool ok = aviOutputWrite(avi->fd, head.bytes().data(), 8) &&
-                    aviOutputWrite(avi->fd, data, size) &&
-                    ((size & 1U) == 0 || aviOutputWrite(avi->fd, &pad, 1));
+    const bool ok = writeAll(avi->fd, head.bytes().data(), 8) && writeAll(avi->fd, data, size) &&
+                    ((size & 1U) == 0 || writeAll(avi->fd, &pad, 1));
     if (!ok) {
         // The chunk is torn: nothing after it can be trusted.
         std::fprintf(stderr, "AVI: frame %zu not written: %s\n", avi->index.size(),
@@ -274,13 +263,13 @@ int AVI_close(AviOutput* avi)
             idx.u32(e.offset);
             idx.u32(e.size);
         }
-        ok = aviOutputWrite(avi->fd, idx.bytes().data(), idx.bytes().size()) &&
-             avi->rewriteHeaders() && plat::fdatasync(avi->fd) == 0;
+        ok = writeAll(avi->fd, idx.bytes().data(), idx.bytes().size()) && avi->rewriteHeaders() &&
+             plat::fdatasync(avi->fd) == 0;
         if (!ok) {
             std::fprintf(stderr, "AVI: index or headers not written: %s\n", std::strerror(errno));
         }
     }
-    if (aviOutputClose(avi->fd) != 0) {
+    if (plat::close(avi->fd) != 0) {
         ok = false;
     }
     delete avi;
