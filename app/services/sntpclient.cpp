@@ -54,6 +54,12 @@ std::optional<QHostAddress> lookUp(const QString& host, const QDeadlineTimer& de
 
 } // namespace
 
+int64_t SntpClient::buildUnixSeconds()
+{
+    // Set by the build from the source's date (cmake/BuildDate.cmake).
+    return VORNAK_BUILD_UNIX_SECONDS;
+}
+
 std::optional<uint32_t> SntpClient::query(const QString& host, quint16 port) const
 {
     const QDeadlineTimer connectDeadline(kConnectTimeoutMs);
@@ -88,7 +94,7 @@ std::optional<uint32_t> SntpClient::query(const QString& host, quint16 port) con
                                 '\0');
             const qint64 got = socket.readDatagram(datagram.data(), datagram.size());
             datagram.truncate(static_cast<int>(qMax<qint64>(got, 0)));
-            const sntp::Reply reply = sntp::readReply(datagram, sent);
+            const sntp::Reply reply = sntp::readReply(datagram, sent, m_earliestUnixSeconds);
             if (reply.check == sntp::ReplyCheck::Ok) {
                 answer = reply.unixSeconds;
             } else {

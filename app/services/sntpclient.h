@@ -13,10 +13,19 @@ public:
     static constexpr int kConnectTimeoutMs = 3000;
     static constexpr int kReplyTimeoutMs = 3000;
 
-    explicit SntpClient(int replyTimeoutMs = kReplyTimeoutMs) : m_replyTimeoutMs(replyTimeoutMs) {}
+    // The Unix time at which this program was built (the build's source
+    // date): no true time lies before it.
+    static int64_t buildUnixSeconds();
+
+    explicit SntpClient(int replyTimeoutMs = kReplyTimeoutMs,
+                        int64_t earliestUnixSeconds = buildUnixSeconds())
+        : m_replyTimeoutMs(replyTimeoutMs), m_earliestUnixSeconds(earliestUnixSeconds)
+    {
+    }
 
     // The server's time as Unix seconds; nothing when the server cannot be
-    // reached or sends no acceptable reply in time. When several replies are
+    // reached or sends no acceptable reply in time. A time before
+    // earliestUnixSeconds is not acceptable. When several replies are
     // pending, the last acceptable one counts.
     std::optional<uint32_t> query(const QString& host, quint16 port) const;
 
@@ -26,4 +35,5 @@ public:
 
 private:
     int m_replyTimeoutMs;
+    int64_t m_earliestUnixSeconds;
 };

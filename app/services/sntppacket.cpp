@@ -67,11 +67,13 @@ const char* checkName(ReplyCheck check)
         return "not a reply to our request";
     case ReplyCheck::NoTime:
         return "no transmit time";
+    case ReplyCheck::TooEarly:
+        return "a time before this program was built";
     }
     return "unknown";
 }
 
-Reply readReply(const QByteArray& reply, uint32_t transmitNtpSeconds)
+Reply readReply(const QByteArray& reply, uint32_t transmitNtpSeconds, int64_t earliestUnixSeconds)
 {
     Reply out;
     if (reply.size() < kPacketBytes) {
@@ -91,9 +93,12 @@ Reply readReply(const QByteArray& reply, uint32_t transmitNtpSeconds)
         out.check = ReplyCheck::WrongOrigin;
     } else if (bigEndian32(reply, kTransmitAt) == 0) {
         out.check = ReplyCheck::NoTime;
+    } else if (const uint32_t unixSeconds = bigEndian32(reply, kTransmitAt) - kNtpToUnixSeconds;
+               static_cast<int64_t>(unixSeconds) < earliestUnixSeconds) {
+        out.check = ReplyCheck::TooEarly;
     } else {
         out.check = ReplyCheck::Ok;
-        out.unixSeconds = bigEndian32(reply, kTransmitAt) - kNtpToUnixSeconds;
+        out.unixSeconds = unixSeconds;
     }
     return out;
 }

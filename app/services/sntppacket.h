@@ -28,6 +28,7 @@ enum class ReplyCheck {
     Unsynchronised, // leap indicator 3: the server's clock is not set
     WrongOrigin,    // does not echo the transmit time of our request
     NoTime,         // transmit time zero
+    TooEarly,       // a time before the earliest one the caller can believe
 };
 
 // Short name of a check result, for trace lines.
@@ -39,7 +40,9 @@ struct Reply {
 };
 
 // Checks a reply to the request that carried transmitNtpSeconds and, when it
-// passes, reads the server's transmit time (bytes 40 to 43) as Unix time.
-Reply readReply(const QByteArray& reply, uint32_t transmitNtpSeconds);
+// passes, reads the server's transmit time (bytes 40 to 43) as Unix time. A
+// time before earliestUnixSeconds (for the program, the time it was built)
+// is a server's clock that was never set, not the time: no answer.
+Reply readReply(const QByteArray& reply, uint32_t transmitNtpSeconds, int64_t earliestUnixSeconds);
 
 } // namespace sntp

@@ -14,6 +14,8 @@ way a server can go wrong:
   zero-time     transmit time zero
   two-replies   two good replies, the second one second later in time
   bad-then-good a reply with a wrong originate, then a good one
+  1970          a well-formed reply from a server whose clock was never set:
+                1970-01-01 00:00:00 UTC, stratum 2, leap indicator 0
 
 Usage: sntp_server.py [--port N] [--port-file FILE] [--time UNIX] [--fault F]
 """
@@ -26,7 +28,7 @@ import standin
 
 NTP_TO_UNIX = 2208988800
 FAULTS = ("", "silent", "short", "kiss", "unsynced", "client-mode", "wrong-origin",
-          "zero-time", "two-replies", "bad-then-good")
+          "zero-time", "two-replies", "bad-then-good", "1970")
 
 
 def reply(request, unix_seconds, leap=0, mode=4, stratum=2, origin=None):
@@ -64,6 +66,8 @@ def answers(fault, request, now):
         return [reply(request, now), reply(request, now + 1)]
     if fault == "bad-then-good":
         return [reply(request, now, origin=b"\x01" * 8), reply(request, now)]
+    if fault == "1970":
+        return [reply(request, 0)]
     return [reply(request, now)]
 
 

@@ -52,8 +52,10 @@ TEST_F(GDataTimeTest, RefusedReplyOrClockIsNotSynced)
         const char* fault;
         const char* boardFault;
     };
-    // A refused reply waits out the whole reply time-out: one is enough here.
-    for (const Case c : {Case{"", "clock"}, Case{"kiss", ""}}) {
+    // A refused reply waits out the whole reply time-out: few are enough here.
+    // A well-formed answer that says 1970 is no answer: the clock stays
+    // unset, as without one.
+    for (const Case c : {Case{"", "clock"}, Case{"kiss", ""}, Case{"1970", ""}}) {
         SntpStandIn server(c.fault, kServed);
         writeDeploy("[time]\nhost = 127.0.0.1\nport = " + std::to_string(server.port()) + "\n");
         board().writeSteering("faults", std::string(c.boardFault) + "\n");

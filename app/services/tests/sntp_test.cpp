@@ -92,12 +92,43 @@ TEST(SntpPacket, OnlyAGoodServerReplyToOurRequestCounts)
         {"zero time", zeroTime, sntp::ReplyCheck::NoTime},
     };
     for (const Case& c : cases) {
-        const sntp::Reply r = sntp::readReply(c.reply, kOurSeconds);
+        const sntp::Reply r = sntp::readReply(c.reply, kOurSeconds, 0);
         EXPECT_EQ(r.check, c.check) << c.what;
         if (c.check == sntp::ReplyCheck::Ok) {
             EXPECT_EQ(r.unixSeconds, 1700102528u) << c.what; // E9000000 - 2208988800
         }
     }
+}
+
+// A time before the earliest one believed (the build's date) is no time: a
+// server whose clock was never set says 1970, and a child's age is read from
+// the clock.
+TEST(SntpPacket, ATimeBeforeTheEarliestIsRefused)
+{
+    constexpr int64_t kBuilt = 1700102528; // the time serverReply(0xE9000000) carries
+    struct Case {
+        const char* what;
+        uint32_t transmit;
+        int64_t earliest;
+        sntp::ReplyCheck check;
+    };
+    const Case cases[] = {
+        {"the earliest second", 0xE9000000u, kBuilt, sntp::ReplyCheck::Ok},
+        {"a second before it", 0xE9000000u, kBuilt + 1, sntp::ReplyCheck::TooEarly},
+        {"1970-01-01", sntp::kNtpToUnixSeconds, kBuilt, sntp::ReplyCheck::TooEarly},
+        {"2036, after NTP's era wrapped", 0x00000010u, kBuilt, sntp::ReplyCheck::Ok},
+    };
+    for (const Case& c : cases) {
+        const sntp::Reply r = sntp::readReply(serverReply(c.transmit), kOurSeconds, c.earliest);
+        EXPECT_EQ(r.check, c.check) << c.what;
+        EXPECT_EQ(r.unixSeconds,
+                  c.check == sntp::ReplyCheck::Ok ? c.transmit - sntp::kNtpToUnixSeconds : 0u)
+            << c.what;
+    }
+    // The program's own earliest time is its build's: later than this code
+    // was first written, and not in the future of the machine that runs it.
+    EXPECT_GE(SntpClient::buildUnixSeconds(), 1798588800);
+    EXPECT_LE(SntpClient::buildUnixSeconds(), QDateTime::currentSecsSinceEpoch());
 }
 
 // A loopback UDP port that nobody listens on at the moment.
@@ -121,6 +152,7 @@ TEST(SntpClient, TakesTheLastGoodReplyOfTheStandIn)
         {"bad-then-good", kServed}, // a refused datagram does not end the wait
         {"short", std::nullopt},
         {"silent", std::nullopt},
+        {"1970", std::nullopt}, // well formed, but before this program was built
     };
     for (const Case& c : cases) {
         SntpStandIn server(c.fault, kServed);
