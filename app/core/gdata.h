@@ -291,6 +291,7 @@ public:
     QString m_strConnectedSsid;
     std::atomic<int> m_nRssi{0};
     QStringList m_listSavedSsid;
+    // Start of the recording pass, in seconds of the monotonic clock.
     std::atomic<int> m_nRecordStartTime{0};
     std::atomic<int> m_nDistance{0};
     std::atomic<int> m_nPitch{0};

@@ -2,12 +2,11 @@
 
 #include "core/cedarxutil.h"
 #include "core/gdata.h"
+#include "core/monotonicclock.h"
 #include "core/sysfile.h"
 
 #include <QByteArray>
 #include <QDebug>
-
-#include <ctime>
 
 namespace {
 
@@ -16,7 +15,7 @@ constexpr int kEmptyQueuePollMs = 10;
 constexpr int kSettleMs = 500;
 constexpr int kInFlightPollMs = 1;
 constexpr int kFramesPerLedLoop = 18;
-constexpr time_t kWindowSeconds = 5;
+constexpr int64_t kWindowSeconds = 5;
 const char* const kLedLoopParam = "/sys/module/vfe_v4l2/parameters/led_loop";
 const char* const kLedValParam = "/sys/module/vfe_v4l2/parameters/led_val";
 const char* const kLedVal = "2";
@@ -102,7 +101,9 @@ void VideoThread::run()
 void VideoThread::recordingPass(bool startupPass)
 {
     GData* d = g_pData;
-    const time_t t0 = time(nullptr);
+    // The window is counted on the monotonic clock: a clock set or stepped
+    // during the pass neither ends it early nor holds it open.
+    const int64_t t0 = monotonic::nowSeconds();
     const int generation = d->m_nAviFileGeneration;
     cedarxutil* encoder = d->m_pCedarxUtil; // exists only with an open camera
     if (encoder != nullptr) {
@@ -110,13 +111,13 @@ void VideoThread::recordingPass(bool startupPass)
     }
     sysfileWrite(kLedLoopParam, QByteArray::number(d->m_nLedLoop).constData());
     sysfileWrite(kLedValParam, kLedVal);
-    d->m_nRecordStartTime = static_cast<int>(time(nullptr));
+    d->m_nRecordStartTime = static_cast<int>(monotonic::nowSeconds());
 
     int written = 0;
     bool replaced = false;
     if (d->m_nLedLoop > 0) {
         for (int i = 0; i < kFramesPerLedLoop * d->m_nLedLoop && !replaced; ++i) {
-            while (time(nullptr) - t0 <= kWindowSeconds && !isInterruptionRequested()) {
+            while (monotonic::nowSeconds() - t0 <= kWindowSeconds && !isInterruptionRequested()) {
                 if (d->m_nAviFileGeneration != generation) {
                     replaced = true;
                     break;

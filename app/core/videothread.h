@@ -4,7 +4,7 @@
 // becomes Recording (the main window has opened the file) it runs one
 // recording pass: starts the encoder, sets the LED parameters of the camera
 // driver, writes queued frames into the file until 18 x ledLoop frames are
-// written or the seconds clock has moved more than 5 past the start, then
+// written or more than 5 seconds of the monotonic clock have passed since the start, then
 // closes file and encoder, switches the LED off, sets Finished and signals.
 
 #include <QThread>

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <QDateTime>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -12,6 +11,7 @@
 
 #include "core/capturestate.h"
 #include "core/gdata.h"
+#include "core/monotonicclock.h"
 #include "dialogs/msgdialog.h"
 #include "mainwindow/aimingrules.h"
 #include "mainwindow/formicons.h"
@@ -226,8 +226,7 @@ void MainDialog::camera_thread_slot(int)
     g_pData->m_bPreviewFree = true;
 
     if (captureState() == CaptureState::Recording) {
-        const int seconds =
-            static_cast<int>(QDateTime::currentSecsSinceEpoch()) - g_pData->m_nRecordStartTime;
+        const int seconds = static_cast<int>(monotonic::nowSeconds()) - g_pData->m_nRecordStartTime;
         const int digit = aiming::countdownDigit(seconds);
         if (digit != 0) {
             ui->labelNameCameraClock->setText(QString::number(digit));

@@ -8,7 +8,7 @@
 #include "mainwindow/formslots.h"
 
 #include <QApplication>
-#include <QDateTime>
+#include <QDate>
 #include <QDebug>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,6 +20,7 @@
 #include "core/devicethread.h"
 #include "core/gdata.h"
 #include "core/hwthread.h"
+#include "core/monotonicclock.h"
 #include "core/videothread.h"
 #include "dialogs/keypaddlg.h"
 #include "dialogs/msgbutton.h"
@@ -52,9 +53,12 @@ const char* const kTypedSheet24 = "color:rgb(136, 138, 133); font-size: 24pt";
 const char* const kTypedPrinterSheet = "color:rgb(136, 138, 133); background-color: rgb(24, 24, "
                                        "24);border-radius:8px; font-size: 24pt";
 
+// Idle time is counted on the monotonic clock: setting or stepping the
+// wall clock neither blanks nor powers off a device in use, nor keeps an
+// unused one on.
 int nowSeconds()
 {
-    return static_cast<int>(QDateTime::currentSecsSinceEpoch());
+    return static_cast<int>(monotonic::nowSeconds());
 }
 
 } // namespace

@@ -272,6 +272,8 @@ private:
     DeviceThread* deviceThread = nullptr;
     VideoThread* videoThread = nullptr;
     HWThread* hwThread = nullptr;
+    // Seconds of the monotonic clock at the last touch or power key; 0 until
+    // the first idle tick after the clock was set.
     int lastActiveTime = 0;
     QStandardItemModel* modelSearchResult = nullptr;
     QStandardItemModel* modelUserDetail = nullptr;

@@ -1,19 +1,21 @@
 // GData: firmware version check, version list and image download.
 #include "core/gdata.h"
 
+#include "core/monotonicclock.h"
 #include "services/deploysettings.h"
 #include "services/firmwareupdate.h"
 
 #include "platform/sys.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
 
+#include <optional>
+
 namespace {
 
-constexpr qint64 kVersionCheckIntervalSeconds = 5;
+constexpr int64_t kVersionCheckIntervalSeconds = 5;
 const QString kVersionFile = QStringLiteral("version.txt");
 
 QString hostAppDir()
@@ -97,12 +99,14 @@ VersionCheckResult GData::versionCheck(const QString& descriptorFile)
 
 void GData::timerVersionCheck()
 {
-    static qint64 last_time = 0;
+    // The interval is counted on the monotonic clock: the clock that was
+    // just set, or a later step back, must not hold the next check off.
+    static std::optional<int64_t> last_time;
     if (m_bVersionChecked || !m_bTimeSynced) {
         return;
     }
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now - last_time < kVersionCheckIntervalSeconds) {
+    const int64_t now = monotonic::nowSeconds();
+    if (last_time && now - *last_time < kVersionCheckIntervalSeconds) {
         return;
     }
     last_time = now;
