@@ -25,9 +25,12 @@ QString appDirOf(const CamCfg* cfg)
 
 } // namespace
 
+// The device's local time is UTC plus its time-zone setting, whatever time
+// zone the process itself was started in: the fields of the result are that
+// local time (its time spec is UTC, so nothing converts it once more).
 QDateTime GData::getLocalTime()
 {
-    return shiftByTimeZone(QDateTime::currentDateTime(), m_strTimeZone);
+    return shiftByTimeZone(QDateTime::currentDateTimeUtc(), m_strTimeZone);
 }
 
 ResultRecord GData::currentResultRecord() const

@@ -3,6 +3,8 @@
 
 #include "core/referralrules.h"
 
+#include <QDateTime>
+
 namespace {
 
 Refraction refractionOf(const GData& d)
@@ -17,9 +19,11 @@ Refraction refractionOf(const GData& d)
 
 } // namespace
 
+// The age is counted to today's UTC date, not to the date of whatever time
+// zone the process runs in.
 int GData::getMonthofAge()
 {
-    return monthsOfAge(m_dateBirthday, QDate::currentDate());
+    return monthsOfAge(m_dateBirthday, QDateTime::currentDateTimeUtc().date());
 }
 
 int GData::calculateMatta()
