@@ -67,13 +67,19 @@ QString workFile(const QString& name)
     return g_rig->work.filePath(name);
 }
 
+QString faultFile(const QString& script)
+{
+    return workFile(script + QStringLiteral(".fault"));
+}
+
 // Starts one stand-in on free loopback ports and waits until it listens.
 StandIn* startServer(const QString& script, QStringList args)
 {
     auto s = std::make_unique<StandIn>();
     const QString portFile = workFile(script + QStringLiteral(".port"));
     args.prepend(serversDir() + QLatin1Char('/') + script);
-    args << QStringLiteral("--port-file") << portFile;
+    args << QStringLiteral("--port-file") << portFile << QStringLiteral("--fault-file")
+         << faultFile(script);
     // Files, not the test's own pipes: CTest waits for those to close.
     s->process.setStandardOutputFile(workFile(script + QStringLiteral(".out")));
     s->process.setStandardErrorFile(workFile(script + QStringLiteral(".err")));
@@ -232,7 +238,7 @@ void endProcess(int rc)
     std::_Exit(g_sanitizerReported.load() ? kSanitizerReportedStatus : rc);
 }
 
-void start(int& argc, char** argv)
+void start(int& argc, char** argv, const ServerFaults& faults)
 {
     if (g_rig) {
         return;
@@ -247,6 +253,9 @@ void start(int& argc, char** argv)
     screenfont::installFontSubstitutions();
     QApplication::setFont(QFont(QStringLiteral("wenquanyi"), 24, QFont::Normal));
 
+    for (const auto& [script, mode] : faults) {
+        setServerFault(script, mode);
+    }
     startServers();
 
     g_pCmdUtil = new CmdUtil();
@@ -279,6 +288,15 @@ void start(int& argc, char** argv)
         qFatal("the video thread's start-up pass did not end");
     }
     QTest::qWait(1200);
+}
+
+void setServerFault(const QString& script, const QByteArray& mode)
+{
+    if (mode.isEmpty()) {
+        QFile::remove(faultFile(script));
+    } else {
+        writeFile(faultFile(script), mode + '\n');
+    }
 }
 
 void stop()

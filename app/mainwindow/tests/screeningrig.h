@@ -7,6 +7,9 @@
 // The main window lives until the process ends, as in the program, so one
 // rig serves every test of the program and the tests run in order.
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,9 +24,17 @@ class QTemporaryDir;
 
 namespace rig {
 
+// Fault modes of stand-ins from their first request on, by script name
+// ("sntp_server.py", "1970").
+using ServerFaults = QList<QPair<QString, QByteArray>>;
+
 // Starts everything once; later calls return at once. Must run before any
 // other Qt object exists.
-void start(int& argc, char** argv);
+void start(int& argc, char** argv, const ServerFaults& faults = {});
+
+// From the next request on, the stand-in of that script fails in mode (see
+// its --help); an empty mode mends it.
+void setServerFault(const QString& script, const QByteArray& mode);
 
 // Ends the stand-in servers (the window and its threads live on until the
 // process ends).
