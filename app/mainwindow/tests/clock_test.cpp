@@ -273,8 +273,11 @@ TEST(Clock, AStepBackDuringARecordingWithAStalledCameraEndsItsWindow)
     ASSERT_TRUE(rig::waitFor(rig::aimed));
     bool stopAnswering = false;
     answerEveryBox(stopAnswering);
+    // The recording pass has begun once it has noted its start time.
+    g_pData->m_nRecordStartTime = 0;
     rig::tap("buttonPhoto");
-    ASSERT_TRUE(rig::waitFor([] { return rig::captureState() == CaptureState::Recording; }));
+    ASSERT_TRUE(rig::waitFor([] { return g_pData->m_nRecordStartTime != 0; }));
+    ASSERT_EQ(rig::captureState(), CaptureState::Recording);
     rig::writeSteering(QStringLiteral("faults"), "camera-stall\n");
     stepClockTo(-kThreeHours);
 
