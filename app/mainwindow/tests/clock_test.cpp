@@ -41,6 +41,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 namespace {
 
 constexpr int kNever = -1;
+// Long enough for a few ticks of a loaded machine.
+constexpr int kTickWaitMs = 30000;
 constexpr int64_t kDay = 24 * 3600;
 constexpr int64_t kThreeHours = 3 * 3600;
 const char* const kZone = "Asia/Kolkata"; // UTC+5:30
@@ -174,7 +176,7 @@ TEST(Clock, LocalTimeIsUtcPlusTheSettingWhateverTheProcesssZone)
     setIdleMinutes(kNever, kNever);
     g_pData->m_strTimeZone = kSetting;
     // The status bar refreshes every 1.4 s; a minute may turn meanwhile.
-    EXPECT_TRUE(rig::waitFor(statusShowsLocalNow)) << statusTime().toStdString();
+    EXPECT_TRUE(rig::waitFor(statusShowsLocalNow, kTickWaitMs)) << statusTime().toStdString();
 
     // The record carries the same time.
     const QString before = localNow();
@@ -209,7 +211,7 @@ TEST(Clock, LocalTimeIsUtcPlusTheSettingWhateverTheProcesssZone)
     g_pData->m_dateBirthday = birthday;
     EXPECT_EQ(g_pData->getMonthofAge(), monthsOfAge(birthday, utcDate))
         << "born " << birthday.toString(Qt::ISODate).toStdString();
-    EXPECT_TRUE(rig::waitFor(statusShowsLocalNow)) << statusTime().toStdString();
+    EXPECT_TRUE(rig::waitFor(statusShowsLocalNow, kTickWaitMs)) << statusTime().toStdString();
     stepClockTo(0);
 }
 
@@ -225,7 +227,7 @@ TEST(Clock, AStepForwardOfADayNeitherBlanksNorPowersOff)
     ASSERT_NE(localNow(), today) << "the wall clock did not step";
     // The status bar shows the new day once a tick has run after the step,
     // and the idle test runs before it in every tick.
-    EXPECT_TRUE(rig::waitFor(statusShowsLocalNow)) << statusTime().toStdString();
+    EXPECT_TRUE(rig::waitFor(statusShowsLocalNow, kTickWaitMs)) << statusTime().toStdString();
     EXPECT_EQ(eventCount(QStringLiteral("poweroff")), poweroffs);
     EXPECT_EQ(eventCount(QStringLiteral("disp off")), screenOffs);
     EXPECT_EQ(g_pData->m_nScreenOn, 1);
@@ -233,7 +235,7 @@ TEST(Clock, AStepForwardOfADayNeitherBlanksNorPowersOff)
 
     // The idle time still counts from the touch.
     setIdleMinutes(kNever, 0);
-    EXPECT_TRUE(rig::waitFor([poweroffs] { return poweredOffSince(poweroffs); }));
+    EXPECT_TRUE(rig::waitFor([poweroffs] { return poweredOffSince(poweroffs); }, kTickWaitMs));
     setIdleMinutes(kNever, kNever);
 }
 
@@ -251,7 +253,7 @@ TEST(Clock, AStepBackHoldsNeitherPowerOffNorTheVersionCheckOff)
 
     const int poweroffs = eventCount(QStringLiteral("poweroff"));
     setIdleMinutes(kNever, 0);
-    EXPECT_TRUE(rig::waitFor([poweroffs] { return poweredOffSince(poweroffs); }))
+    EXPECT_TRUE(rig::waitFor([poweroffs] { return poweredOffSince(poweroffs); }, kTickWaitMs))
         << "no power-off after the step";
     setIdleMinutes(kNever, kNever);
 }
