@@ -758,7 +758,7 @@ TEST(SettingsPages, EachSettingIsSavedAtOnceTakesEffectAndSurvivesARestart)
     ASSERT_TRUE(rig::allPopupsSeen());
     EXPECT_EQ(rig::widget<QLabel>("labelTimeZoneZoneValue")->text(),
               "UTC+5.5: Indian Standard Time");
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     ASSERT_EQ(g_pData->saveTestResult(), 1);
     const QString stored = boardText(kResult)
                                .split('\n', Qt::SkipEmptyParts)
@@ -1341,7 +1341,7 @@ TEST(SettingsTakeEffect, CriterionChangesTheVerdictAndZoneTheStoredTime)
     rig::tap("buttonTimeZone");
     ASSERT_TRUE(rig::allPopupsSeen());
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString arnold = screenZed();
     EXPECT_TRUE(rig::widget<QWidget>("labelResultRefer")->isVisibleTo(rig::window()));
     EXPECT_TRUE(arnold.startsWith(kZed + "|")) << qPrintable(arnold);
