@@ -205,9 +205,11 @@ TEST(Clock, LocalTimeIsUtcPlusTheSettingWhateverTheProcesssZone)
     ASSERT_EQ(zoneDate, utcDate.addDays(1)) << "the clock did not step to the UTC evening";
     // A birthday whose age in months differs between the two dates.
     QDate birthday = utcDate.addYears(-2);
-    while (monthsOfAge(birthday, utcDate) == monthsOfAge(birthday, zoneDate)) {
+    for (int day = 0; day < 62 && monthsOfAge(birthday, utcDate) == monthsOfAge(birthday, zoneDate);
+         ++day) {
         birthday = birthday.addDays(1);
     }
+    ASSERT_NE(monthsOfAge(birthday, utcDate), monthsOfAge(birthday, zoneDate));
     g_pData->m_dateBirthday = birthday;
     EXPECT_EQ(g_pData->getMonthofAge(), monthsOfAge(birthday, utcDate))
         << "born " << birthday.toString(Qt::ISODate).toStdString();
