@@ -26,6 +26,8 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "core/gdata.h"
@@ -337,6 +339,20 @@ TEST(Clock, AStepBackDuringARecordingWithAStalledCameraEndsItsWindow)
     std::exit(1);
 }
 
+// libfaketime shares its clock with the programs this one starts through a
+// semaphore and a shared memory object named for this process; it removes
+// them only at a regular exit, which the rig's exit skips. Left behind, they
+// would fail a later process under libfaketime that gets the same id.
+void forgetFakedClock()
+{
+    const QStringList names = QString::fromLocal8Bit(qgetenv("FAKETIME_SHARED"))
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (names.size() == 2) {
+        sem_unlink(names[0].toLocal8Bit().constData());
+        shm_unlink(names[1].toLocal8Bit().constData());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -353,6 +369,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     rig::stop();
+    forgetFakedClock();
     const QString offsetFile = QString::fromLocal8Bit(qgetenv("FAKETIME_TIMESTAMP_FILE"));
     QDir(offsetFile.section(QLatin1Char('/'), 0, -2)).removeRecursively();
     rig::endProcess(rc);
