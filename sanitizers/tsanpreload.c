@@ -35,12 +35,20 @@
 // 3. Qt Core's own reads and writes are unseen, and so is its own locking
 // (QMutex is a futex in its code), but the copies it makes through memcpy and
 // memmove are seen, and reported where only that locking orders them. Seen:
-// a 16 KB array that Qt Core grew while the main window was built, copied
-// into by Qt Core both as the camera thread emitted its signal and as the
-// main thread re-styled the camera page (the two post events to the main
-// thread). In a sanitized process those two calls, made
-// from libQt6Core's own code, are not checked; the same calls made by the
-// program's code, and every lock, wait and thread start, stay checked.
+// each thread's posted-event list, a QList that Qt Core keeps in priority
+// order under that list's own mutex. An event posted before others of lower
+// priority is inserted before them, and the insertion moves them along the
+// list's block with memmove: the camera thread did so as it emitted its
+// signal and the main thread as it re-styled the camera page (Qt Gui posts a
+// widget's updates at low priority), and the two moves of one 16 KB list
+// were reported against each other. Only such a move is hidden: a copy made
+// by libQt6Core's code whose source and destination lie in one heap block,
+// which is one of Qt's arrays rearranging itself. Every other copy that Qt
+// Core makes stays checked, and so the program's own memory that Qt copies:
+// a QByteArray made from, or detached from, a buffer of the program's reads
+// that buffer from another block (or from memory not on the heap). So do the
+// same calls made by the program's code, and every lock, wait and thread
+// start.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <link.h>
@@ -56,6 +64,8 @@ typedef int (*CloneFunction)(int (*)(void*), void*, int, void*, ...);
 typedef int (*PrctlFunction)(int, ...);
 typedef void (*IgnoreFunction)(void);
 typedef void* (*CopyFunction)(void*, const void*, size_t);
+typedef int (*OwnershipFunction)(const void*);
+typedef const char* (*LocateFunction)(uintptr_t, char*, uintptr_t, uintptr_t*, uintptr_t*);
 
 // The next clone and prctl are the sanitizer's where it is loaded, else the
 // C library's.
@@ -76,7 +86,9 @@ static uintptr_t coreCodeBegin; // libQt6Core's code; empty when not loaded or
 static uintptr_t coreCodeEnd;   // when the process has no sanitizer
 static IgnoreFunction ignoreCopy;
 static IgnoreFunction heedCopy;
-static int copiesLooked; // 0 not yet, 1 under way, 2 done
+static OwnershipFunction onHeap; // the sanitizer's allocator holds the address
+static LocateFunction locate;    // and the block that holds it
+static int copiesLooked;         // 0 not yet, 1 under way, 2 done
 
 static int findCore(struct dl_phdr_info* info, size_t size, void* unused)
 {
@@ -127,11 +139,37 @@ static int lookUpCopies(void)
     nextMemmove = (CopyFunction)dlsym(RTLD_NEXT, "memmove");
     ignoreCopy = (IgnoreFunction)dlsym(RTLD_DEFAULT, "__tsan_ignore_thread_begin");
     heedCopy = (IgnoreFunction)dlsym(RTLD_DEFAULT, "__tsan_ignore_thread_end");
-    if (ignoreCopy != NULL && heedCopy != NULL) {
+    onHeap = (OwnershipFunction)dlsym(RTLD_DEFAULT, "__sanitizer_get_ownership");
+    locate = (LocateFunction)dlsym(RTLD_DEFAULT, "__tsan_locate_address");
+    if (ignoreCopy != NULL && heedCopy != NULL && onHeap != NULL && locate != NULL) {
         dl_iterate_phdr(findCore, NULL);
     }
     __atomic_store_n(&copiesLooked, 2, __ATOMIC_RELEASE);
     return 1;
+}
+
+// The heap block that holds address, when the sanitizer's allocator made it.
+static int heapBlock(const void* address, uintptr_t* begin, uintptr_t* size)
+{
+    if (!onHeap(address)) {
+        return 0;
+    }
+    const char* kind = locate((uintptr_t)address, NULL, 0, begin, size);
+    return kind != NULL && strcmp(kind, "heap") == 0;
+}
+
+static int withinOneBlock(const void* to, const void* from, size_t count)
+{
+    uintptr_t fromBegin = 0;
+    uintptr_t fromSize = 0;
+    uintptr_t toBegin = 0;
+    uintptr_t toSize = 0;
+    if (count == 0 || !heapBlock(from, &fromBegin, &fromSize) ||
+        !heapBlock(to, &toBegin, &toSize) || toBegin != fromBegin || count > fromSize) {
+        return 0;
+    }
+    const uintptr_t end = fromBegin + fromSize;
+    return (uintptr_t)from <= end - count && (uintptr_t)to <= end - count;
 }
 
 static void* copy(CopyFunction* next, void* to, const void* from, size_t count, uintptr_t caller)
@@ -139,7 +177,7 @@ static void* copy(CopyFunction* next, void* to, const void* from, size_t count, 
     if (!lookUpCopies()) {
         return copyBytes(to, from, count);
     }
-    if (caller < coreCodeBegin || caller >= coreCodeEnd) {
+    if (caller < coreCodeBegin || caller >= coreCodeEnd || !withinOneBlock(to, from, count)) {
         return (*next)(to, from, count);
     }
     // The sanitizer's copy honours its thread's ignore, here for one call.
