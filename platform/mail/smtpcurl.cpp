@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -33,25 +34,102 @@ void appendTo(Slist& list, const QByteArray& line)
     list.reset(grown != nullptr ? grown : head);
 }
 
-// How far the SMTP dialogue got, seen from the server's replies.
-struct Progress {
-    bool greeted = false;       // a 220 line arrived
-    bool authenticated = false; // a 235 line arrived
-};
+// The step of the SMTP dialogue under way, as far as the exchange got: the
+// command last sent names it. Before any command, the connection (name
+// lookup, TCP, TLS on the SSL port) or, once that stands, the greeting.
+enum class Step { Connect, Greeting, Hello, StartTls, Login, Envelope, Data };
 
-int watchReplies(CURL*, curl_infotype type, char* data, size_t size, void* user)
+const char* stepName(Step step)
 {
-    if (type != CURLINFO_HEADER_IN || size < 3) {
-        return 0;
+    switch (step) {
+    case Step::Connect:
+        return "connection";
+    case Step::Greeting:
+        return "greeting";
+    case Step::Hello:
+        return "EHLO";
+    case Step::StartTls:
+        return "STARTTLS";
+    case Step::Login:
+        return "AUTH";
+    case Step::Envelope:
+        return "MAIL/RCPT";
+    case Step::Data:
+        return "DATA";
     }
-    auto* progress = static_cast<Progress*>(user);
-    const QByteArray line(data, static_cast<int>(size));
-    if (line.startsWith("220")) {
-        progress->greeted = true;
-    } else if (line.startsWith("235")) {
-        progress->authenticated = true;
+    return "?";
+}
+
+// The step a command line begins; lines of no command (the further lines of
+// an AUTH exchange) leave it as it was. Only the verb is looked at, and only
+// the verb is copied: the rest of an AUTH line is the login itself.
+Step stepOfCommand(const QByteArray& line, Step current)
+{
+    qsizetype end = 0;
+    while (end < line.size() && std::isalpha(static_cast<unsigned char>(line[end])) != 0) {
+        ++end;
+    }
+    const QByteArray verb = line.left(end).toUpper();
+    if (verb == "EHLO" || verb == "HELO") {
+        return Step::Hello;
+    }
+    if (verb == "STARTTLS") {
+        return Step::StartTls;
+    }
+    if (verb == "AUTH") {
+        return Step::Login;
+    }
+    if (verb == "MAIL" || verb == "RCPT") {
+        return Step::Envelope;
+    }
+    if (verb == "DATA") {
+        return Step::Data;
+    }
+    return current;
+}
+
+int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    if (type == CURLINFO_HEADER_OUT) {
+        auto* step = static_cast<Step*>(user);
+        *step = stepOfCommand(QByteArray::fromRawData(data, static_cast<qsizetype>(size)), *step);
     }
     return 0;
+}
+
+// Whether the connection stood before the dialogue failed: TCP connected,
+// and on the SSL port the TLS handshake done.
+bool connectionStood(CURL* c, SmtpConnectionType type)
+{
+    curl_off_t connected = 0;
+    curl_off_t secured = 0;
+    curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connected);
+    curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &secured);
+    return connected > 0 && (type != SmtpConnectionType::Ssl || secured > 0);
+}
+
+// What the program reports for a failed step: the connection to the host
+// takes in the greeting, EHLO and STARTTLS, as every step before the login;
+// a login refused or unanswered is a failed login; MAIL, RCPT and DATA are
+// the sending.
+SmtpResult resultOf(Step step, CURLcode code)
+{
+    if (code == CURLE_LOGIN_DENIED) {
+        return SmtpResult::LoginFailed;
+    }
+    switch (step) {
+    case Step::Connect:
+    case Step::Greeting:
+    case Step::Hello:
+    case Step::StartTls:
+        return SmtpResult::ConnectFailed;
+    case Step::Login:
+        return SmtpResult::LoginFailed;
+    case Step::Envelope:
+    case Step::Data:
+        break;
+    }
+    return SmtpResult::SendFailed;
 }
 
 // The message's own header lines, before any content header.
@@ -94,24 +172,6 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
     std::memcpy(buffer, upload->bytes.constData() + upload->sent, static_cast<size_t>(n));
     upload->sent += n;
     return static_cast<size_t>(n);
-}
-
-bool isConnectError(CURLcode code)
-{
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void globalInit()
@@ -214,9 +274,9 @@ SmtpResult curlSmtpSend(const SmtpSession& session, const MimeMessage& message, 
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
     }
 
-    Progress progress;
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchReplies);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &progress);
+    Step step = Step::Connect;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchCommands);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &step);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     char errorText[CURL_ERROR_SIZE] = {};
@@ -226,12 +286,11 @@ SmtpResult curlSmtpSend(const SmtpSession& session, const MimeMessage& message, 
     if (code == CURLE_OK) {
         return SmtpResult::Ok;
     }
-    *error = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code));
-    if (isConnectError(code) || !progress.greeted) {
-        return SmtpResult::ConnectFailed;
+    if (step == Step::Connect && connectionStood(c, session.type)) {
+        step = Step::Greeting;
     }
-    if (code == CURLE_LOGIN_DENIED || (!user.isEmpty() && !progress.authenticated)) {
-        return SmtpResult::LoginFailed;
-    }
-    return SmtpResult::SendFailed;
+    *error = QStringLiteral("%1: %2").arg(
+        QLatin1String(stepName(step)),
+        QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(code)));
+    return resultOf(step, code);
 }

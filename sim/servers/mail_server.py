@@ -20,8 +20,13 @@ behave:
   starttls-454  the plain listener offers STARTTLS but answers it "454 4.7.0
                 TLS not available due to local problem" (as Postfix does when
                 its TLS set-up fails) and allows AUTH in the clear
+and two of a broken or hostile peer, on both listeners, that a client must
+stop at its reply limit and close:
+  endless-greeting  a greeting of "220-" lines without end
+  long-ehlo         a greeting, then an EHLO reply of "250-" lines without end
 """
 import argparse
+import asyncio
 import logging
 import os
 import socket
@@ -45,10 +50,11 @@ class LoggedSMTP(SMTP):
     """aiosmtpd's server, writing each command's verb to the log and, with
     refuse_starttls, answering STARTTLS 454 although it is offered."""
 
-    def __init__(self, *args, listener, log_file, refuse_starttls=False, **kwargs):
+    def __init__(self, *args, listener, log_file, refuse_starttls=False, endless="", **kwargs):
         self._listener = listener
         self._log_file = log_file
         self._refuse_starttls = refuse_starttls
+        self._endless = endless
         super().__init__(*args, **kwargs)
         self._smtp_methods = {verb: self._logged(verb, method)
                               for verb, method in self._smtp_methods.items()}
@@ -61,6 +67,33 @@ class LoggedSMTP(SMTP):
                     f.write(f"{self._listener} tls={1 if tls else 0} {verb}\n")
             return await method(arg)
         return run
+
+    async def _endless_reply(self, code):
+        """Reply lines of CODE without a last one, until the client closes."""
+        lines = f"{code}-{'x' * 200}\r\n".encode() * 64
+        while not self._writer.transport.is_closing():
+            self._writer.write(lines)
+            try:
+                await self._writer.drain()
+            except ConnectionError:
+                break
+            # Lets the rest of the server run (a TLS handshake has its
+            # writes wait) whether or not the client reads.
+            await asyncio.sleep(0)
+        self._writer.transport.close()
+
+    async def _handle_client(self):
+        if self._endless == "greeting":
+            await self._endless_reply(220)
+            return
+        await super()._handle_client()
+
+    @syntax("EHLO hostname")
+    async def smtp_EHLO(self, hostname):
+        if self._endless == "ehlo":
+            await self._endless_reply(250)
+            return
+        await super().smtp_EHLO(hostname)
 
     @syntax("STARTTLS", when="tls_context")
     async def smtp_STARTTLS(self, arg):
@@ -82,6 +115,7 @@ class LoggedController(Controller):
     def factory(self):
         kwargs = dict(self.SMTP_kwargs)
         refuse = False
+        endless = {"endless-greeting": "greeting", "long-ehlo": "ehlo"}.get(self._args.fault, "")
         if self._listener == "plain":
             fault = self._args.fault
             if fault == "no-starttls":
@@ -90,7 +124,7 @@ class LoggedController(Controller):
                 kwargs.update(auth_require_tls=False)
                 refuse = True
         return LoggedSMTP(self.handler, listener=self._listener, log_file=self._args.log,
-                          refuse_starttls=refuse, **kwargs)
+                          refuse_starttls=refuse, endless=endless, **kwargs)
 
 
 LOG_LOCK = threading.Lock()
@@ -107,7 +141,8 @@ def main():
     p.add_argument("--user", required=True)
     p.add_argument("--password", required=True)
     p.add_argument("--maildir", required=True)
-    standin.add_fault_options(p, ["", "reject-data", "no-starttls", "starttls-454"])
+    standin.add_fault_options(p, ["", "reject-data", "no-starttls", "starttls-454",
+                                   "endless-greeting", "long-ehlo"])
     p.add_argument("--log")
     args = p.parse_args(namespace=standin.Arguments())
     standin.exit_with_parent()

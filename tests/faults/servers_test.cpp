@@ -12,6 +12,7 @@
 #include "services/cmdutil.h"
 #include "services/common.h"
 #include "services/firmwareupdate.h"
+#include "services/mailjob.h"
 #include "services/versiondescriptor.h"
 
 #include "platform/sys.h"
@@ -453,9 +454,8 @@ TEST_F(BadPeers, TheReportMailFails)
         writeMailDeployIni(peer.port());
         m_data->m_strReportTo = QStringLiteral("parent@example.org");
         m_data->m_strReportHtml = QStringLiteral("<table border=\"1\"></table>");
-        const QString answer = m_data->smtpSendReport();
-        EXPECT_NE(answer, "OK");
-        EXPECT_FALSE(answer.isEmpty());
+        // None of them greets: no login was tried.
+        EXPECT_EQ(m_data->smtpSendReport().toStdString(), kMailConnectFailed);
         EXPECT_GE(peer.connections(), 1);
     }
 }

@@ -110,6 +110,17 @@ protected:
 };
 QTemporaryDir* Mail::s_certs = nullptr;
 
+// The outside mailer as the program runs it.
+QString runSmtpSend(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VORNAK_SMTPSEND), args);
+    if (!p.waitForFinished(60000)) {
+        return QStringLiteral("<hung>");
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
 QByteArray videoBytes()
 {
     QByteArray v(300001, '\0');
@@ -207,19 +218,10 @@ protected:
 
 TEST_F(MailRejecting, ARefusedMessageIsASendFailure)
 {
+    TraceCapture traces;
     EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini()), "a@b.test", "S", "x", {}, true),
               kMailSendFailed);
-}
-
-// The outside mailer as the program runs it.
-QString runSmtpSend(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VORNAK_SMTPSEND), args);
-    if (!p.waitForFinished(60000)) {
-        return QStringLiteral("<hung>");
-    }
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(traces.contains("failed: DATA: ")) << traces.all().toStdString();
 }
 
 TEST_F(Mail, VideoReportThroughSmtpSendNamesTheChildAndRemovesTheCopy)
@@ -274,6 +276,37 @@ TEST_F(Mail, SmtpSendPrintsTheFailureAndBothAttemptsAreMade)
     EXPECT_EQ(runSmtpSend({"a@b.test", "S", "x", "/tmp/none.avi", "1"}), kMailNoAttachment);
     EXPECT_EQ(runSmtpSend({"too", "few"}), "");
 }
+
+// Peers that never end a reply before the login: an endless greeting and an
+// endless EHLO reply, on either port. libcurl stops each at its reply limit;
+// no login was tried, so the answer is the connection's, not the login's, and
+// the trace names the step.
+class MailEndlessReply : public Mail,
+                         public ::testing::WithParamInterface<std::pair<const char*, const char*>> {
+protected:
+    MailEndlessReply() { m_faults = QStringList{"--fault", GetParam().first}; }
+};
+
+TEST_P(MailEndlessReply, IsAFailedConnectionNotAFailedLogin)
+{
+    const QString step = QStringLiteral("failed: %1: ").arg(QLatin1String(GetParam().second));
+    for (bool secure : {true, false}) {
+        SCOPED_TRACE(secure);
+        TraceCapture traces;
+        EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini()), "a@b.test", "S", "x", {}, secure)
+                      .toStdString(),
+                  kMailConnectFailed);
+        EXPECT_TRUE(traces.contains(step)) << traces.all().toStdString();
+    }
+    writeDeployIni(ini());
+    EXPECT_EQ(runSmtpSend({"a@b.test", "S", "x", "", "1"}).toStdString(), kMailConnectFailed);
+    EXPECT_EQ(commands().filter(QStringLiteral(" AUTH")), QStringList());
+    EXPECT_TRUE(mails().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, MailEndlessReply,
+                         ::testing::Values(std::make_pair("endless-greeting", "greeting"),
+                                           std::make_pair("long-ehlo", "EHLO")));
 
 // A GData as the program has it for its two mail roads: /root/smtpSend is
 // the built mailer, started through the command runner; one history record
@@ -352,8 +385,18 @@ TEST_P(MailPlainPort, TheLoginTravelsOnlyOverTls)
 {
     const QString expected = tlsWorks() ? QString::fromLatin1(kMailOk) : kMailConnectFailed;
     const QString html = QStringLiteral("<table border=\"1\"></table>");
-    EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini()), "a@b.test", "S", html, {}, false),
-              expected);
+    {
+        TraceCapture traces;
+        EXPECT_EQ(sendReportMail(DeploySettings::fromText(ini()), "a@b.test", "S", html, {}, false),
+                  expected);
+        // Without STARTTLS in the EHLO reply, the EHLO step fails; with it
+        // refused, the STARTTLS step.
+        if (!tlsWorks()) {
+            const char* step = QByteArray(GetParam()) == "no-starttls" ? "EHLO" : "STARTTLS";
+            EXPECT_TRUE(traces.contains(QStringLiteral("failed: %1: ").arg(QLatin1String(step))))
+                << traces.all().toStdString();
+        }
+    }
     writeDeployIni(ini());
     writeBoardFile("/tmp/pupil_video.avi", "v");
     EXPECT_EQ(runSmtpSend({"a@b.test", "S", html, "/tmp/pupil_video.avi", "0"}), expected);

@@ -47,7 +47,10 @@ public:
     void setSendMessageTimeout(int ms) { m_session.sendTimeoutMs = ms; }
 
     // Connects, logs in (when a user is set), sends and says QUIT. Tells which
-    // step failed; lastError() holds libcurl's reason (never the password).
+    // stage failed: the connection (with the greeting, EHLO and STARTTLS),
+    // the login, or the sending (MAIL, RCPT, DATA), by the command the
+    // dialogue had reached. lastError() names that step and holds libcurl's
+    // reason, as "EHLO: reason" (never the password).
     Result sendMail(const MimeMessage& message);
     const QString& lastError() const { return m_lastError; }
 
