@@ -213,6 +213,18 @@ SmtpResult curlSmtpSend(const SmtpSession& session, const MimeMessage& message, 
     if (!caFile.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     }
+    // The connect time-out covers the name lookup, which runs on a resolver
+    // thread of libcurl's. When the lookup outlasts it, libcurl would still
+    // wait for that thread, as long as the system's resolver keeps asking
+    // (twice the time-out and more with the usual resolver settings), with
+    // the caller's thread blocked all along. Quick exit returns at the
+    // time-out and leaves the thread to finish the lookup alone: it frees
+    // its own few hundred bytes when the resolver gives up and touches
+    // nothing of the program's. libcurl stays loaded meanwhile, as the
+    // program never unloads the mail module and the outside mailer is about
+    // to exit; each attempt leaves at most one such thread, for no longer
+    // than the resolver's own time-outs.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(session.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      static_cast<long>((session.responseTimeoutMs + 999) / 1000));

@@ -58,21 +58,37 @@ void writeAll(int fd, const QByteArray& bytes)
     }
 }
 
+// A socket of the given type bound to the loopback port (0: a free one);
+// bound gets the port. -1 (and bound 0) when that fails.
+int bindLoopback(int type, int port, int& bound)
+{
+    bound = 0;
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        bound = ntohs(addr.sin_port);
+        return fd;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return -1;
+}
+
 } // namespace
 
 RawPeer::RawPeer(Mode mode, QByteArray body) : m_mode(mode), m_body(std::move(body))
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
-        ::listen(m_listen, 8) != 0 ||
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        return; // port() stays 0; the test sees it
+    m_listen = bindLoopback(SOCK_STREAM, 0, m_port);
+    if (m_listen < 0 || ::listen(m_listen, 8) != 0) {
+        m_port = 0; // the test sees it
+        return;
     }
-    m_port = ntohs(addr.sin_port);
     m_thread = std::thread([this] { serve(); });
 }
 
@@ -218,4 +234,45 @@ void RawPeer::answer(int fd)
         break;
     }
     ::close(fd);
+}
+
+UdpPeer::UdpPeer(QByteArray reply, int port) : m_reply(std::move(reply))
+{
+    m_fd = bindLoopback(SOCK_DGRAM, port, m_port);
+    if (m_fd < 0) {
+        return; // port() stays 0; the test sees it
+    }
+    m_thread = std::thread([this] { serve(); });
+}
+
+UdpPeer::~UdpPeer()
+{
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+void UdpPeer::serve()
+{
+    while (!m_stop) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, kPollMs) <= 0) {
+            continue;
+        }
+        char buf[1500];
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        if (::recvfrom(m_fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len) <= 0) {
+            continue;
+        }
+        ++m_datagrams;
+        if (!m_reply.isEmpty()) {
+            ::sendto(m_fd, m_reply.constData(), static_cast<size_t>(m_reply.size()), 0,
+                     reinterpret_cast<sockaddr*>(&from), len);
+        }
+    }
 }

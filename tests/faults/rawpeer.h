@@ -58,3 +58,29 @@ private:
     std::vector<std::thread> m_workers; // one a connection, joined at the end
     std::thread m_thread;
 };
+
+// A loopback UDP peer: reads every datagram and answers each with `reply`,
+// or drops it when `reply` is empty. It binds `port`, or a free one for 0,
+// and serves on a thread of its own until destroyed.
+class UdpPeer {
+public:
+    explicit UdpPeer(QByteArray reply, int port = 0);
+    ~UdpPeer();
+    UdpPeer(const UdpPeer&) = delete;
+    UdpPeer& operator=(const UdpPeer&) = delete;
+
+    // The bound port, 0 when it could not bind.
+    int port() const { return m_port; }
+    // Datagrams read so far.
+    int datagrams() const { return m_datagrams.load(); }
+
+private:
+    void serve();
+
+    QByteArray m_reply;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_datagrams{0};
+    std::thread m_thread;
+};

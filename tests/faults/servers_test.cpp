@@ -25,12 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -487,66 +481,16 @@ TEST_F(BadPeers, TheVideoReportFailsAndKeepsTheRecording)
     g_pCmdUtil = nullptr;
 }
 
-// A time server that answers every request with bytes that are no reply.
-class GarbageTimeServer {
-public:
-    GarbageTimeServer()
-    {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-            m_port = ntohs(addr.sin_port);
-            m_thread = std::thread([this] { serve(); });
-        }
-    }
-    ~GarbageTimeServer()
-    {
-        m_stop = true;
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        ::close(m_fd);
-    }
-    int port() const { return m_port; }
-
-private:
-    void serve()
-    {
-        const QByteArray junk = RawPeer::garbage().left(48);
-        while (!m_stop) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) {
-                continue;
-            }
-            char buf[512];
-            sockaddr_in from{};
-            socklen_t len = sizeof from;
-            if (::recvfrom(m_fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len) >
-                0) {
-                ::sendto(m_fd, junk.constData(), static_cast<size_t>(junk.size()), 0,
-                         reinterpret_cast<sockaddr*>(&from), len);
-            }
-        }
-    }
-    int m_fd = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 TEST_F(BadPeers, RubbishFromTheTimeServerSetsNoClock)
 {
     int closedPort = 0;
     {
         // A port where nothing listens: the request is refused.
-        const GarbageTimeServer gone;
+        const UdpPeer gone(RawPeer::garbage().left(48));
         closedPort = gone.port();
     }
-    const GarbageTimeServer server;
+    // A time server that answers every request with bytes that are no reply.
+    const UdpPeer server(RawPeer::garbage().left(48));
     ASSERT_NE(server.port(), 0);
     writeBoardFile("/sim/events", "");
     for (const int port : {server.port(), closedPort}) {
