@@ -47,8 +47,9 @@ def free_port():
 
 
 class LoggedSMTP(SMTP):
-    """aiosmtpd's server, writing each command's verb to the log and, with
-    refuse_starttls, answering STARTTLS 454 although it is offered."""
+    """aiosmtpd's server, writing each command's verb to the log; with
+    refuse_starttls, answering STARTTLS 454 although it is offered; with
+    endless ("greeting" or "ehlo"), sending that reply without end."""
 
     def __init__(self, *args, listener, log_file, refuse_starttls=False, endless="", **kwargs):
         self._listener = listener
