@@ -1,11 +1,14 @@
-// The history file result.txt. The input is read as the file; it is also cut
-// at byte 0x01 into the twelve values of one record, which, written as a line
-// of the file and read back, must give the same values (line breaks and zero
-// characters as blanks, separators left out of the test items) and leave a
-// record written after it readable. Every line also goes through the report
-// table and the video report's file name, and belongs to the person of its
-// key on the history page: listed once, and deleted with that person only.
-#include "core/atomicfile.h"
+// The history file result.txt. The input is read as the file's bytes: a
+// zero byte (a power cut's) ends only the line it is on, which is no record,
+// and every line after it reads as it would without it; a record appended
+// after whatever the file holds is its latest line, the one the video report
+// mails. The input is also cut at byte 0x01 into the twelve values of one
+// record, which, written as a line of the file and read back, must give the
+// same values (line breaks and zero characters as blanks, separators left
+// out of the test items) and leave a record written after it readable.
+// Every line also goes through the report table and the video report's file
+// name, and belongs to the person of its key on the history page: listed
+// once, and deleted with that person only.
 #include "core/resultrecord.h"
 #include "mainwindow/historyrules.h"
 #include "services/reporttable.h"
@@ -25,6 +28,11 @@ QString oneLine(QString v)
 QString testItem(const QString& v)
 {
     return oneLine(v).remove(QLatin1Char('|')).remove(QLatin1Char(','));
+}
+
+QString bytesOf(const QByteArray& b)
+{
+    return QString::fromLatin1(b.toPercentEncoding(" "));
 }
 
 // A report row is cells of escaped text: once its own tags are gone no "<"
@@ -75,38 +83,129 @@ QString keyOfLine(const QString& line)
     return bar < 0 ? line : line.left(bar);
 }
 
-void checkPersons(const QString& text)
+// The file's lines, each with its "\n" (the last one may lack it), and the
+// text the reader gives for each.
+struct FileLine {
+    QByteArray bytes;
+    QString text;
+};
+
+// The reading: one text line for each line of bytes. A line without a zero
+// byte reads as its own UTF-8, whatever the lines before it hold; a line
+// with one reads as at most what came before its zero, ending in "|" or
+// without one, so it is no record.
+QList<FileLine> checkReading(const QByteArray& bytes, const QString& text)
+{
+    FUZZ_CHECK(!text.contains(QChar(0)), bytesOf(bytes));
+    const QList<QByteArray> raw = bytes.split('\n');
+    const QStringList read = text.split(QLatin1Char('\n'));
+    FUZZ_CHECK(raw.size() == read.size(), bytesOf(bytes), text);
+    QList<FileLine> lines;
+    for (qsizetype i = 0; i < raw.size() && i < read.size(); ++i) {
+        const QByteArray& b = raw.at(i);
+        const QString& t = read.at(i);
+        const qsizetype zero = b.indexOf('\0');
+        if (zero < 0) {
+            FUZZ_CHECK(t == QString::fromUtf8(b), bytesOf(b), t);
+        } else {
+            FUZZ_CHECK(QString::fromUtf8(b.left(zero)).startsWith(t), bytesOf(b), t);
+            FUZZ_CHECK(t.endsWith(QLatin1Char('|')) || !t.contains(QLatin1Char('|')), bytesOf(b),
+                       t);
+            ResultRecord r;
+            FUZZ_CHECK(!parseResultRecord(t, r), bytesOf(b), t);
+        }
+        const bool last = i + 1 == raw.size();
+        if (!b.isEmpty() || !last) {
+            lines.append({last ? b : b + '\n', t});
+        }
+    }
+    return lines;
+}
+
+// The keys the history page lists for the file.
+QStringList listedKeys(const QByteArray& bytes)
+{
+    // The persons are views into the history, which must outlive them.
+    const ResultHistory history(decodeResultHistory(bytes));
+    QStringList keys;
+    for (const history::Person& p : history::findPersons(history, QString())) {
+        keys << p.key.toString();
+    }
+    return keys;
+}
+
+void checkPersons(const QByteArray& bytes, const QString& text, const QList<FileLine>& lines)
 {
     const ResultHistory history(text);
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    FUZZ_CHECK(history.size() == lines.size(), text);
+    QStringList nonEmpty;
+    for (const FileLine& l : lines) {
+        if (!l.text.isEmpty()) {
+            nonEmpty << l.text;
+        }
+    }
+    FUZZ_CHECK(history.size() == nonEmpty.size(), text);
     QSet<QString> keys;
-    for (qsizetype i = 0; i < history.size() && i < lines.size(); ++i) {
-        FUZZ_CHECK(history.line(i) == lines.at(i), lines.at(i));
-        FUZZ_CHECK(history.personKey(i) == keyOfLine(lines.at(i)), lines.at(i));
-        keys.insert(keyOfLine(lines.at(i)));
+    for (qsizetype i = 0; i < history.size() && i < nonEmpty.size(); ++i) {
+        FUZZ_CHECK(history.line(i) == nonEmpty.at(i), nonEmpty.at(i));
+        FUZZ_CHECK(history.personKey(i) == keyOfLine(nonEmpty.at(i)), nonEmpty.at(i));
+        keys.insert(keyOfLine(nonEmpty.at(i)));
     }
     // A whole record is the person of its line's key.
     for (const ResultRecord& r : parseResultHistory(text)) {
         FUZZ_CHECK(r.personKey() == keyOfLine(r.line), r.line);
     }
     // Every key is listed once, in ascending order.
-    const QList<history::Person> persons = history::findPersons(history, QString());
-    FUZZ_CHECK(persons.size() == keys.size(), text);
-    for (qsizetype i = 1; i < persons.size(); ++i) {
-        FUZZ_CHECK(persons.at(i - 1).key.toString() < persons.at(i).key.toString(), text);
+    const QStringList listed = listedKeys(bytes);
+    FUZZ_CHECK(listed.size() == keys.size(), text);
+    for (qsizetype i = 1; i < listed.size(); ++i) {
+        FUZZ_CHECK(listed.at(i - 1) < listed.at(i), text);
     }
+
     // Deleting the first person keeps every line of the others, in order.
-    if (!persons.isEmpty()) {
-        const QString gone = persons.first().key.toString();
+    if (!listed.isEmpty()) {
+        const QString gone = listed.first();
         QString kept;
-        for (const QString& line : lines) {
+        for (const QString& line : nonEmpty) {
             if (keyOfLine(line) != gone) {
                 kept += line + QLatin1Char('\n');
             }
         }
         FUZZ_CHECK(history::withoutPersons(history, {gone}) == kept, text, gone);
     }
+}
+
+ResultRecord nextScreening()
+{
+    ResultRecord next;
+    next.name = QStringLiteral("Bob");
+    next.sex = QStringLiteral("Male");
+    next.birthday = QStringLiteral("2018-01-01");
+    next.testTime = QStringLiteral("2026-01-02 10:31");
+    next.screeningResult = QStringLiteral("Pass");
+    return next;
+}
+
+// A screening appended to the file as it stands (after a line end of its
+// own when the file ends in a torn line) is the latest line, the one the
+// video report names and mails, and the last person it lists under its key.
+void checkAppended(const QByteArray& bytes)
+{
+    const ResultRecord next = nextScreening();
+    const QByteArray line = formatResultRecord(next).toUtf8();
+    QByteArray file = bytes;
+    if (!file.isEmpty() && !file.endsWith('\n')) {
+        file += '\n';
+    }
+    file += line;
+    const QString text = decodeResultHistory(file);
+    const QString latest = latestResultLine(text);
+    FUZZ_CHECK(latest.toUtf8() + '\n' == line, bytesOf(bytes), latest);
+    const VideoReportKey key = videoReportKey(latest);
+    FUZZ_CHECK(key.parsed && key.subjectKey == QStringLiteral("Bob/Male/2018-01-01"),
+               bytesOf(bytes), key.subjectKey);
+    const QList<ResultRecord> records = parseResultHistory(text);
+    FUZZ_CHECK(!records.isEmpty() && records.last().personKey() == next.personKey(),
+               bytesOf(bytes));
 }
 
 void checkRecord(const QStringList& v)
@@ -125,16 +224,10 @@ void checkRecord(const QStringList& v)
     r.pd = v.value(10);
     r.screeningResult = v.value(11);
 
-    ResultRecord next;
-    next.name = QStringLiteral("Bob");
-    next.sex = QStringLiteral("Male");
-    next.birthday = QStringLiteral("2018-01-01");
-    next.testTime = QStringLiteral("2026-01-02 10:31");
-    next.screeningResult = QStringLiteral("Pass");
-
+    const ResultRecord next = nextScreening();
     const QString line = formatResultRecord(r);
     const QByteArray file = (line + formatResultRecord(next)).toUtf8();
-    const QList<ResultRecord> back = parseResultHistory(atomicfile::decodeText(file));
+    const QList<ResultRecord> back = parseResultHistory(decodeResultHistory(file));
     FUZZ_CHECK(back.size() == 2, line);
     const ResultRecord& b = back.at(0);
     FUZZ_CHECK(b.testItems == 9, line);
@@ -157,9 +250,11 @@ void checkRecord(const QStringList& v)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString text = atomicfile::decodeText(bytes);
+    const QString text = decodeResultHistory(bytes);
     checkFileText(text);
-    checkPersons(text);
+    const QList<FileLine> lines = checkReading(bytes, text);
+    checkPersons(bytes, text, lines);
+    checkAppended(bytes);
     checkRecord(QString::fromUtf8(bytes).split(QChar(1)));
     return 0;
 }

@@ -75,7 +75,7 @@ QString GData::readTestResult()
     if (!atomicfile::readAll(resultPath(m_pCamCfg), bytes)) {
         return QString();
     }
-    return atomicfile::decodeText(bytes);
+    return decodeResultHistory(bytes);
 }
 
 int GData::saveDeleteResult(QString& text)

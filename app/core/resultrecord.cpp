@@ -13,8 +13,8 @@ QString oneLine(QString value)
 {
     value.replace(QChar('\r'), QChar(' '));
     value.replace(QChar('\n'), QChar(' '));
-    // The file is read up to its first zero byte: one in a value would hide
-    // this record and every record after it.
+    // A zero byte tears the line it is on: one in a value would make this
+    // record unreadable.
     value.replace(QChar(0), QChar(' '));
     return value;
 }
@@ -47,6 +47,39 @@ const QList<QString ResultRecord::*>* testLayout(qsizetype items)
         return &six;
     default:
         return nullptr;
+    }
+}
+
+// The text of one line of the file, its bytes without the "\n". A line
+// holding a zero byte is torn there: it keeps its person key and the "|"
+// after it, but no test item, so it is no record.
+QString fileLineText(QByteArrayView bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero < 0) {
+        return QString::fromUtf8(bytes);
+    }
+    QString torn = QString::fromUtf8(bytes.first(zero));
+    const qsizetype bar = torn.lastIndexOf(kPartSeparator);
+    if (bar >= 0) {
+        torn.truncate(bar + 1);
+    }
+    return torn;
+}
+
+// Calls take(bytes of the line without its "\n", whether a "\n" ends it)
+// for every line of the file, in order; together they cover every byte.
+template <typename Take> void forEachFileLine(const QByteArray& file, Take take)
+{
+    qsizetype start = 0;
+    while (start < file.size()) {
+        qsizetype end = file.indexOf('\n', start);
+        const bool ended = end >= 0;
+        if (!ended) {
+            end = file.size();
+        }
+        take(QByteArrayView(file).sliced(start, end - start), ended);
+        start = end + 1;
     }
 }
 
@@ -129,10 +162,36 @@ QList<ResultRecord> parseResultHistory(const QString& text)
     return records;
 }
 
+QString latestResultLine(const QString& historyText)
+{
+    const qsizetype end = historyText.lastIndexOf(QLatin1Char('\n'));
+    if (end < 0) {
+        return {};
+    }
+    const qsizetype start = end > 0 ? historyText.lastIndexOf(QLatin1Char('\n'), end - 1) + 1 : 0;
+    return historyText.mid(start, end - start);
+}
+
 QString personKeyOfLine(const QString& line)
 {
     const int bar = line.lastIndexOf(kPartSeparator);
     return bar < 0 ? QString() : line.left(bar);
+}
+
+QString decodeResultHistory(const QByteArray& file)
+{
+    if (!file.contains('\0')) {
+        return QString::fromUtf8(file);
+    }
+    QString text;
+    text.reserve(file.size());
+    forEachFileLine(file, [&text](QByteArrayView line, bool ended) {
+        text += fileLineText(line);
+        if (ended) {
+            text += QLatin1Char('\n');
+        }
+    });
+    return text;
 }
 
 ResultHistory::ResultHistory(QString text) : m_text(std::move(text))

@@ -45,8 +45,9 @@ struct SortKey {
         }
     }
 
-    // Units past a key's end pack as 0, below every unit a key can hold (the
-    // file's text ends at its first NUL); equal packs fall back to the keys.
+    // Units past a key's end pack as 0, below every unit a key read from the
+    // file can hold (a zero byte ends its line); equal packs fall back to
+    // the keys.
     bool operator<(const SortKey& other) const
     {
         return packed != other.packed ? packed < other.packed : key < other.key;

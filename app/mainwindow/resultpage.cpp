@@ -9,6 +9,7 @@
 #include "core/camcfg.h"
 #include "core/capturestate.h"
 #include "core/gdata.h"
+#include "core/resultrecord.h"
 #include "dialogs/msgdialog.h"
 #include "dialogs/uploaddlg.h"
 #include "dialogs/uploadjob.h"
@@ -84,7 +85,7 @@ void MainDialog::pageResultShow()
     shownResult.videoIntact = true;
     shownResult.stored = stored;
     if (stored) {
-        shownResult.record = lastHistoryLine(g_pData->readTestResult());
+        shownResult.record = latestResultLine(g_pData->readTestResult());
     } else {
         // The result stays on screen, but it is on file nowhere: say so,
         // and never mail the record that happens to be last instead.
@@ -99,7 +100,7 @@ QString MainDialog::shownResultUnmailable()
     if (!shownResult.valid || !shownResult.stored) {
         return QStringLiteral("Save File Error");
     }
-    if (lastHistoryLine(g_pData->readTestResult()) != shownResult.record) {
+    if (latestResultLine(g_pData->readTestResult()) != shownResult.record) {
         return QStringLiteral("Record not found!");
     }
     if (!shownResult.videoIntact) {

@@ -1,7 +1,5 @@
 #include "mainwindow/screeningsnapshot.h"
 
-#include <QStringList>
-
 #include "core/gdata.h"
 
 ScreeningSnapshot takeScreeningSnapshot(const GData& data)
@@ -37,15 +35,4 @@ void restoreScreeningSnapshot(const ScreeningSnapshot& s, GData& data)
     data.m_strPd = s.pd;
     data.m_strScreeningResult = s.verdict;
     data.m_dateTimeTest = s.testTime;
-}
-
-QString lastHistoryLine(const QString& history)
-{
-    // Every record ends with a line end, so the piece after the last one is
-    // empty and the record before it is the latest.
-    const QStringList pieces = history.split(QLatin1Char('\n'));
-    if (pieces.size() < 2) {
-        return {};
-    }
-    return pieces.at(pieces.size() - 2);
 }

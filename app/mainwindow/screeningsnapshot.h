@@ -29,6 +29,3 @@ struct ScreeningSnapshot {
 
 ScreeningSnapshot takeScreeningSnapshot(const GData& data);
 void restoreScreeningSnapshot(const ScreeningSnapshot& snap, GData& data);
-
-// The last complete line of a history text ("" when there is none).
-QString lastHistoryLine(const QString& history);

@@ -1,5 +1,6 @@
 #include "services/videoreport.h"
 
+#include "core/resultrecord.h"
 #include "services/analysisupload.h"
 #include "services/reporttable.h"
 
@@ -7,7 +8,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QStringList>
 
 namespace {
 QString hostPath(const QString& devicePath)
@@ -22,11 +22,8 @@ QString sendVideoReport(const QString& history, const QString& to, const MailerR
         return QStringLiteral("Failed");
     }
     QString html = reportTableOpening();
-    const QStringList pieces = history.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
-    qDebug("listAllRecords: %d\n", static_cast<int>(pieces.size()));
-    // The history ends every record with a line end: the latest record is the
-    // piece before the last one.
-    const QString latest = pieces.size() >= 2 ? pieces[pieces.size() - 2] : QString();
+    qDebug("listAllRecords: %d\n", static_cast<int>(history.count(QLatin1Char('\n')) + 1));
+    const QString latest = latestResultLine(history);
     const VideoReportKey key = videoReportKey(latest);
     QString subject = QStringLiteral("Eye Test Report");
     const QString video = QString::fromLatin1(kPupilVideoPath);

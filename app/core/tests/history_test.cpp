@@ -116,6 +116,34 @@ TEST_F(HistoryTest, RecordAfterATornLineStartsOnItsOwnLine)
     EXPECT_NE(testroot::readFile(kResult).find("\nTor\nAnn,"), std::string::npos);
 }
 
+// A power cut can leave the file's tail as zero bytes; the next record is
+// appended after them. A zero ends the line it is on, which is no record,
+// and hides nothing after it.
+TEST_F(HistoryTest, ZeroBytesEndOnlyTheLineTheyAreOn)
+{
+    const std::string old = "Old,Male,2018-01-01|2024-01-01 10:00,1,2,3,4,5,6,7,Pass\n";
+    // Cut at its zeros this line would read as a record of six items.
+    const std::string torn =
+        "Tor,Male,2018-01-01|2024-01-01 10:00,1,2,3,4,5" + std::string(9, '\0');
+    const std::string zeros(4096, '\0');
+    testroot::writeFile(kResult, old + torn + "\n" + zeros);
+    ASSERT_EQ(data.saveTestResult(), 1);
+    const std::string ann = "Ann,Female,2019-04-02|" +
+                            data.m_dateTimeTest.toString("yyyy-MM-dd hh:mm").toStdString() +
+                            ",0.25,-0.5,90,0.5,-0.75,180,55,Pass\n";
+    ASSERT_EQ(testroot::readFile(kResult), old + torn + "\n" + zeros + "\n" + ann);
+
+    // What is left of the torn line is its person's key without a test
+    // item; the zeros' own line is empty.
+    const QString text = data.readTestResult();
+    EXPECT_EQ(text.toStdString(), old + "Tor,Male,2018-01-01|\n\n" + ann);
+    const QList<ResultRecord> records = parseResultHistory(text);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].name, "Old");
+    EXPECT_EQ(records[1].name, "Ann");
+    EXPECT_EQ(records[1].pd, "55");
+}
+
 TEST_F(HistoryTest, FailedAppendLeavesTheOldContent)
 {
     const std::string old = "Old,Male,2018-01-01|2024-01-01 10:00,1,2,3,4,5,6,7,Pass\n";

@@ -141,6 +141,14 @@ TEST(Screening, PassFromAimingThroughUploadToMail)
 {
     ASSERT_TRUE(rig::waitFor([] { return g_pData->m_bTimeSynced.load(); }, 30000))
         << "the clock was never set over SNTP";
+    // A power cut left an earlier child's record and zero bytes behind it;
+    // the report mail is still of this screening's child.
+    {
+        QFile old(rig::boardFile(QStringLiteral("/app/CAMCFG/result.txt")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("Old Kid,Male,2015-01-01|2023-01-01 10:00,1,1,1,1,1,1,60,Pass\n" +
+                  QByteArray(4096, '\0'));
+    }
     const int historyBefore = historyLines().size();
     const int mailsBefore = rig::mailMessages().size();
 
@@ -184,6 +192,7 @@ TEST(Screening, PassFromAimingThroughUploadToMail)
         QStringLiteral("<td>Mia Jones</td><td>Female</td><td>2019-03-15</td>")));
     EXPECT_TRUE(mails.last().contains(QStringLiteral("<td>Pass</td></tr></table>")));
     EXPECT_TRUE(mails.last().contains(QStringLiteral("filename=\"MiaJones_Female_2019-03-15_")));
+    EXPECT_FALSE(mails.last().contains(QStringLiteral("Old Kid")));
 }
 
 TEST(Screening, PrintoutCarriesTheShownResult)

@@ -364,6 +364,38 @@ TEST_F(Mail, GDataRoadsDeliverToTheSettingAddressAndTheReportAddress)
     EXPECT_EQ(report.value("type").toString(), "text/html");
 }
 
+// A power cut left an earlier child's record followed by zero bytes; the
+// screening after it is appended behind them. The report names and shows
+// that screening's child, not the one before the zeros.
+TEST_F(Mail, VideoReportAfterZeroBytesNamesTheCurrentScreeningsChild)
+{
+    writeDeployIni(ini());
+    GDataRoads roads(videoBytes());
+    GData& data = roads.data;
+    const QString history = QString::fromStdString(plat::appDir()) + "/CAMCFG/result.txt";
+    writeBoardFile(history, "Old Kid,Male,2015-01-01|2023-01-01 10:00,1,1,1,1,1,1,60,Pass\n" +
+                                QByteArray(4096, '\0'));
+    data.m_strUserName = QStringLiteral("Test Kid");
+    data.m_bMale = false;
+    data.m_dateBirthday = QDate(2016, 5, 4);
+    data.m_strPd = QStringLiteral("58");
+    data.m_strScreeningResult = QStringLiteral("Refer");
+    ASSERT_EQ(data.saveTestResult(), 1);
+    const QString stamp = data.m_dateTimeTest.toString("yyyyMMddhhmm");
+
+    EXPECT_EQ(data.smtpSendVideoReport(QStringLiteral("parent@home.test")), "OK");
+    ASSERT_EQ(mails().size(), 1);
+    QTemporaryDir got;
+    const QJsonObject m = readMail(mails()[0], got.path());
+    EXPECT_EQ(m.value("subject").toString(), "Eye Test Report of TestKid/Female/2016-05-04");
+    const QString html = m.value("html").toString();
+    EXPECT_TRUE(html.contains("<td>Test Kid</td><td>Female</td><td>2016-05-04</td>"))
+        << qPrintable(html);
+    EXPECT_TRUE(html.contains("<td>58</td><td>Refer</td></tr></table>")) << qPrintable(html);
+    EXPECT_FALSE(html.contains("Old Kid"));
+    EXPECT_TRUE(QFile::exists(got.filePath("TestKid_Female_2016-05-04_" + stamp + ".avi")));
+}
+
 // The plain port as real servers keep it: STARTTLS offered and done, not
 // offered at all (or stripped on the way), or offered and refused. The login
 // goes only over TLS; without it each road fails as a failed connection and
