@@ -1,14 +1,15 @@
 // The history file result.txt. The input is read as the file's bytes: a
 // zero byte (a power cut's) ends only the line it is on, which is no record,
-// and every line after it reads as it would without it; a record appended
-// after whatever the file holds is its latest line, the one the video report
-// mails. The input is also cut at byte 0x01 into the twelve values of one
-// record, which, written as a line of the file and read back, must give the
-// same values (line breaks and zero characters as blanks, separators left
-// out of the test items) and leave a record written after it readable.
-// Every line also goes through the report table and the video report's file
-// name, and belongs to the person of its key on the history page: listed
-// once, and deleted with that person only.
+// and every line after it reads as it would without it; a delete of a listed
+// person takes out exactly that person's lines and leaves every other byte;
+// a record appended after whatever the file holds is its latest line, the
+// one the video report mails. The input is also cut at byte 0x01 into the
+// twelve values of one record, which, written as a line of the file and
+// read back, must give the same values (line breaks and zero characters as
+// blanks, separators left out of the test items) and leave a record written
+// after it readable. Every line also goes through the report table and the
+// video report's file name, and belongs to the person of its key on the
+// history page: listed once.
 #include "core/resultrecord.h"
 #include "mainwindow/historyrules.h"
 #include "services/reporttable.h"
@@ -161,17 +162,36 @@ void checkPersons(const QByteArray& bytes, const QString& text, const QList<File
         FUZZ_CHECK(listed.at(i - 1) < listed.at(i), text);
     }
 
-    // Deleting the first person keeps every line of the others, in order.
-    if (!listed.isEmpty()) {
-        const QString gone = listed.first();
-        QString kept;
-        for (const QString& line : nonEmpty) {
-            if (keyOfLine(line) != gone) {
-                kept += line + QLatin1Char('\n');
+    // Deleting a listed person takes out exactly the lines of that key, each
+    // with its line end, and leaves every byte of every other line; the
+    // others are all still listed, and the person is not.
+    QList<qsizetype> picks = {0, listed.size() / 2, listed.size() - 1};
+    for (const qsizetype pick : picks) {
+        if (pick < 0 || pick >= listed.size()) {
+            continue;
+        }
+        const QString gone = listed.at(pick);
+        QByteArray kept;
+        for (const FileLine& l : lines) {
+            if (l.text.isEmpty() || keyOfLine(l.text) != gone) {
+                kept += l.bytes;
             }
         }
-        FUZZ_CHECK(history::withoutPersons(history, {gone}) == kept, text, gone);
+        const QByteArray after = withoutPersonLines(bytes, {gone});
+        FUZZ_CHECK(after == kept, bytesOf(bytes), gone, bytesOf(after));
+        QStringList others = listed;
+        others.removeAt(pick);
+        FUZZ_CHECK(listedKeys(after) == others, bytesOf(bytes), gone);
     }
+    // Every listed person deleted: what is left is nobody's, byte for byte.
+    QByteArray nobodys;
+    for (const FileLine& l : lines) {
+        if (l.text.isEmpty()) {
+            nobodys += l.bytes;
+        }
+    }
+    const QSet<QString> all(listed.cbegin(), listed.cend());
+    FUZZ_CHECK(withoutPersonLines(bytes, all) == nobodys, bytesOf(bytes));
 }
 
 ResultRecord nextScreening()

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -82,6 +83,10 @@ public:
     int saveTestResult();
     QString readTestResult();
     int saveDeleteResult(QString& text);
+    // Removes the lines of the given persons (their keys as the history
+    // lists them) and keeps every other byte of the file; 1 when the file
+    // was replaced, 0 when it could not be read or replaced (then unchanged).
+    int deletePersonResults(const QSet<QString>& personKeys);
 
     // --- power and screen (core/power.cpp) ----------------------------------
     int getUSBPresentState();

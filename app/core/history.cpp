@@ -78,6 +78,20 @@ QString GData::readTestResult()
     return decodeResultHistory(bytes);
 }
 
+int GData::deletePersonResults(const QSet<QString>& personKeys)
+{
+    if (!datapaths::ensureCfgDir(appDirOf(m_pCamCfg))) {
+        return 0;
+    }
+    QByteArray bytes;
+    if (!atomicfile::readAll(resultPath(m_pCamCfg), bytes)) {
+        return 0;
+    }
+    const QByteArray kept = withoutPersonLines(bytes, personKeys);
+    qDebug("%s", qPrintable(decodeResultHistory(kept)));
+    return atomicfile::replace(resultPath(m_pCamCfg), kept) ? 1 : 0;
+}
+
 int GData::saveDeleteResult(QString& text)
 {
     if (!datapaths::ensureCfgDir(appDirOf(m_pCamCfg))) {

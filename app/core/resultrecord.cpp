@@ -194,6 +194,24 @@ QString decodeResultHistory(const QByteArray& file)
     return text;
 }
 
+QByteArray withoutPersonLines(const QByteArray& file, const QSet<QString>& keys)
+{
+    QByteArray kept;
+    kept.reserve(file.size());
+    forEachFileLine(file, [&kept, &keys](QByteArrayView line, bool ended) {
+        // An empty line (a torn one may read as empty) is nobody's.
+        const QString text = fileLineText(line);
+        if (!text.isEmpty() && keys.contains(lineKey(text).toString())) {
+            return;
+        }
+        kept += line;
+        if (ended) {
+            kept += '\n';
+        }
+    });
+    return kept;
+}
+
 ResultHistory::ResultHistory(QString text) : m_text(std::move(text))
 {
     const QStringView all(m_text);
@@ -220,8 +238,13 @@ QStringView ResultHistory::line(qsizetype i) const
 
 QStringView ResultHistory::personKey(qsizetype i) const
 {
-    const Line& l = m_lines.at(i);
-    return QStringView(m_text).mid(l.start, l.bar >= 0 ? l.bar : l.length);
+    return lineKey(line(i));
+}
+
+QStringView lineKey(QStringView line)
+{
+    const qsizetype bar = line.lastIndexOf(kPartSeparator);
+    return bar < 0 ? line : line.left(bar);
 }
 
 QStringView ResultHistory::testPart(qsizetype i) const

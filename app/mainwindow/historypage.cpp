@@ -291,11 +291,10 @@ void MainDialog::on_buttonHistoryDelete_clicked()
         showTitle(QStringLiteral("Open File Error"));
         return;
     }
-    QString kept = history::withoutPersons(ResultHistory(text), keys);
-    qDebug("%s", qPrintable(kept));
-    // The file is replaced whole or not at all: a failed rewrite keeps
-    // every record, and the marks stay for another try.
-    if (g_pData->saveDeleteResult(kept)) {
+    // Only the marked persons' lines go; the file is replaced whole or not
+    // at all: a failed rewrite keeps every record, and the marks stay for
+    // another try.
+    if (g_pData->deletePersonResults(keys)) {
         on_buttonSearch_clicked();
     } else {
         showTitle(QStringLiteral("Save File Error"));

@@ -112,20 +112,6 @@ QStringList detailCells(QStringView testPart)
             r.hasVerdict() ? r.screeningResult : kMissing};
 }
 
-QString withoutPersons(const ResultHistory& history, const QSet<QString>& keys)
-{
-    const QSet<QStringView> deleted = keyViews(keys);
-    QString kept;
-    for (qsizetype i = 0; i < history.size(); ++i) {
-        if (deleted.contains(history.personKey(i))) {
-            continue;
-        }
-        kept += history.line(i);
-        kept += QLatin1Char('\n');
-    }
-    return kept;
-}
-
 QString reportOf(const ResultHistory& history, const QSet<QString>& keys)
 {
     const QSet<QStringView> marked = keyViews(keys);

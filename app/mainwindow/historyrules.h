@@ -1,11 +1,11 @@
 #pragma once
 // The history page's rules over the lines of result.txt: which persons a
-// search lists, the tests of one person, what a delete keeps and what an
-// export mails. A line belongs to the person of its key (the text before
-// its last "|"), whether or not the rest of it is a whole record, so every
-// line can be listed and deleted; persons are told apart by their whole
-// key, so a name holding "," or "|" is one person like any other. Pure
-// functions, no I/O.
+// search lists, the tests of one person and what an export mails; what a
+// delete keeps is the file's own rule (withoutPersonLines). A line belongs
+// to the person of its key (the text before its last "|"), whether or not
+// the rest of it is a whole record, so every line can be listed and
+// deleted; persons are told apart by their whole key, so a name holding ","
+// or "|" is one person like any other. Pure functions, no I/O.
 
 #include <QList>
 #include <QSet>
@@ -37,10 +37,6 @@ QList<qsizetype> personTests(const ResultHistory& history, QStringView key);
 // "N/A" for what an older record lacks. Empty for a test part of another
 // length than 9, 8 or 6 items: its row shows nothing.
 QStringList detailCells(QStringView testPart);
-
-// The history text without the lines of the given persons: every other
-// non-empty line in its order, each ending in "\n".
-QString withoutPersons(const ResultHistory& history, const QSet<QString>& keys);
 
 // The mailed HTML table of the records of the given persons, in file order;
 // lines that are not whole records add nothing.

@@ -141,6 +141,7 @@ TEST_F(FullDisk, NothingStoredIsLostWhenCamcfgIsFull)
     QString kept = data.readTestResult();
     kept.remove(0, kept.indexOf('\n') + 1);
     EXPECT_EQ(data.saveDeleteResult(kept), 0);
+    EXPECT_EQ(data.deletePersonResults({parseResultHistory(kept).first().personKey()}), 0);
     cfg.email = QStringLiteral("new@example.org");
     cfg.dogenCurrentCFG();
     EXPECT_EQ(cfg.saveCFG2File(), "0");

@@ -66,20 +66,16 @@ void saveCalibration(GData& d, int run, int i)
     report(d.setSensorCalibrationData(data), 'K', text);
 }
 
-// What the history page's delete does: the kept lines written back whole.
+// What the history page's delete does: the marked person's lines taken out
+// and the file replaced.
 void deleteOldest(GData& d)
 {
-    const QString text = d.readTestResult();
-    QStringList lines = text.split(QLatin1Char('\n'));
-    const QList<ResultRecord> records = parseResultHistory(text);
+    const QList<ResultRecord> records = parseResultHistory(d.readTestResult());
     if (records.size() < kRecordsBeforeDelete) {
         return;
     }
-    const int at = static_cast<int>(lines.indexOf(records.first().line));
-    lines.removeAt(at);
-    QString kept = lines.join(QLatin1Char('\n'));
     say('B', 'D', records.first().name);
-    report(d.saveDeleteResult(kept) == 1, 'D', records.first().name);
+    report(d.deletePersonResults({records.first().personKey()}) == 1, 'D', records.first().name);
 }
 
 } // namespace

@@ -144,6 +144,41 @@ TEST_F(HistoryTest, ZeroBytesEndOnlyTheLineTheyAreOn)
     EXPECT_EQ(records[1].pd, "55");
 }
 
+// A delete takes out the lines of the marked persons, keys as the history
+// lists them, and leaves every other byte of the file as it was.
+TEST_F(HistoryTest, DeleteRemovesTheMarkedLinesAndKeepsEveryOtherByte)
+{
+    const std::string zed = "Zed,Male,2017-03-03|2024-01-01 10:00,1,2,3,4,5,6,7,Pass\n";
+    const std::string muller = "M\xfcller,Male,2015-05-05|2024-01-02 10:00,1,2,3,4,5,6,7,Pass\r\n";
+    const std::string tor =
+        "Tor,Male,2018-01-01|2024-01-03 10:00,1,2" + std::string(3, '\0') + "\xff rest\n";
+    const std::string zeros = std::string(100, '\0') + "\n";
+    const std::string empty = "\n";
+    const std::string annTorn = "Ann,Female,2019-04-02|2024-01-04 1";
+    const std::string all = zed + muller + tor + zeros + empty + zed + annTorn;
+    const struct {
+        QString key;
+        std::string kept;
+    } cases[] = {
+        {"Zed,Male,2017-03-03", muller + tor + zeros + empty + annTorn},
+        {QStringLiteral("M\uFFFDller,Male,2015-05-05"), zed + tor + zeros + empty + zed + annTorn},
+        {"Tor,Male,2018-01-01", zed + muller + zeros + empty + zed + annTorn},
+        {"Ann,Female,2019-04-02", zed + muller + tor + zeros + empty + zed},
+        {"Nobody,Male,2000-01-01", all},
+    };
+    for (const auto& c : cases) {
+        testroot::writeFile(kResult, all);
+        ASSERT_EQ(data.deletePersonResults({c.key}), 1) << c.key.toStdString();
+        EXPECT_EQ(testroot::readFile(kResult), c.kept) << c.key.toStdString();
+    }
+    testroot::writeFile(kResult, all);
+    ASSERT_EQ(data.deletePersonResults({"Zed,Male,2017-03-03",
+                                        QStringLiteral("M\uFFFDller,Male,2015-05-05"),
+                                        "Tor,Male,2018-01-01", "Ann,Female,2019-04-02"}),
+              1);
+    EXPECT_EQ(testroot::readFile(kResult), zeros + empty);
+}
+
 TEST_F(HistoryTest, FailedAppendLeavesTheOldContent)
 {
     const std::string old = "Old,Male,2018-01-01|2024-01-01 10:00,1,2,3,4,5,6,7,Pass\n";

@@ -138,19 +138,26 @@ TEST(HistoryRules, PersonTestsNewestFirstWithDetailCellsByItemCount)
 
 TEST(HistoryRules, DeleteRemovesEveryLineOfTheMarkedPersonsAndNoOther)
 {
-    const ResultHistory lines(kText);
+    const QByteArray file = kText.toUtf8();
+    auto without = [&file](const QSet<QString>& keys) {
+        return QString::fromUtf8(withoutPersonLines(file, keys));
+    };
     // Ann's torn lines go with her; the longer name that starts with her key
-    // stays, and so do the torn lines of others.
-    EXPECT_EQ(history::withoutPersons(lines, {kAnn}),
-              kZedLine + kLongerLine + kBarLine + kKimLine + kNoBarLine + kZedTorn + kShortLine);
-    EXPECT_EQ(history::withoutPersons(lines, {kKim, kZed, kNoBar, kShort}),
-              kAnnLine1 + kLongerLine + kBarLine + kAnnLine2 + kAnnTorn + "\n");
-    // A last line without its line end gets one; nothing marked keeps all.
-    EXPECT_EQ(history::withoutPersons(ResultHistory("x,Male,2000-01-01|t,1,2,3,4,5"), {}),
-              "x,Male,2000-01-01|t,1,2,3,4,5\n");
-    // A line ending in "\r\n" is kept as it was, without its "\n".
-    EXPECT_EQ(history::withoutPersons(ResultHistory(kZedLine + "y,Male,1|t,1\r\n"), {kZed}),
-              "y,Male,1|t,1\r\n");
+    // stays, and so do the torn lines of others and the empty line.
+    EXPECT_EQ(without({kAnn}), kZedLine + "\n" + kLongerLine + kBarLine + kKimLine + kNoBarLine +
+                                   kZedTorn + kShortLine);
+    // The last line keeps its missing line end; nothing marked keeps all.
+    EXPECT_EQ(without({kKim, kZed, kNoBar, kShort}),
+              kAnnLine1 + "\n" + kLongerLine + kBarLine + kAnnLine2 + kAnnTorn);
+    EXPECT_EQ(without({}), kText);
+    // Deleting one listed person leaves every other one listed.
+    const QStringList all = keysOf(history::findPersons(ResultHistory(kText), QString()));
+    for (const QString& key : all) {
+        QStringList others = all;
+        others.removeOne(key);
+        EXPECT_EQ(keysOf(history::findPersons(ResultHistory(without({key})), QString())), others)
+            << key.toStdString();
+    }
 }
 
 TEST(HistoryRules, ExportMailsTheMarkedPersonsRecordsInFileOrder)

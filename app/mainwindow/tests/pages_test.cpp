@@ -683,6 +683,94 @@ TEST(HistoryPage, LinesThatAreNoWholeRecordAreListedAndDeletedWithTheirPerson)
     rig::tap("buttonHistoryReturn");
 }
 
+QByteArray boardBytes(const QString& devicePath)
+{
+    QFile f(rig::boardFile(devicePath));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file as a power cut and old software leave it: a line torn by zeros
+// in the middle, a name in Latin-1, a line ending in "\r\n". Every record
+// after the zeros is listed, found and shown; a delete takes out the lines
+// of the marked persons and leaves every other byte as it was.
+TEST(HistoryPage, RecordsAfterZeroBytesAreListedAndDeleteKeepsEveryOtherByte)
+{
+    const QByteArray zed1 =
+        kZed.toUtf8() + "|2024-01-01 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass\n";
+    const QByteArray muller =
+        "M\xfcller,Male,2015-05-05|2024-01-02 10:00,0.25,0,0,0.25,0,0,57.0,Pass\n";
+    const QByteArray annCrLf =
+        kAnn.toUtf8() + "|2024-01-03 10:00,0.50,-0.25,10,0.75,-0.25,20,58.0,Refer\r\n";
+    const QByteArray zed2 =
+        kZed.toUtf8() + "|2024-01-04 10:00,1.00,-0.50,90,1.25,-0.75,80,60.0,Pass\n";
+    const QByteArray nul =
+        QByteArray("Nul") + '\0' + "Byte,Male,2014-04-04|2024-01-05 10:00,1,2,3,4,5\n";
+    const QByteArray after = "After,Female,2020-02-02|2024-01-06 10:00,0.25,-0.25,5,0.25,-0.25,"
+                             "15,56.0,Refer\n";
+    const QByteArray before = boardBytes(kResult);
+    writeBoardFile(kResult, zed1 + muller + annCrLf + zed2 + nul + after);
+    rig::tap("buttonHistory");
+    ASSERT_EQ(rig::pageIndex("stackedWidgetNoMenu"), 1);
+    // The zero ends its own line only: "Nul" is what is left of it.
+    EXPECT_EQ(column("tableViewSearchResult", 1),
+              (QStringList{"After", "Ann", QStringLiteral("M\uFFFDller"), "Nul", "Zed Otto"}));
+
+    // Found by a search, and shown on its own page.
+    expectKeyboard(QStringLiteral("After"));
+    rig::tap("editSearch");
+    rig::tap("buttonSearch");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    const QStringList found = column("tableViewSearchResult", 1);
+    expectKeyboard(QString(), 5);
+    rig::tap("editSearch");
+    rig::tap("buttonSearch");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(found, QStringList{"After"});
+    const int afterRow = personRow(QStringLiteral("After,Female,2020-02-02"));
+    EXPECT_GE(afterRow, 0);
+    if (afterRow >= 0) {
+        tapCell("tableViewSearchResult", afterRow, 1);
+        EXPECT_EQ(rig::pageIndex("stackedWidgetNoMenu"), 4);
+        EXPECT_EQ(rows("tableViewUserDetail"), 1);
+        EXPECT_EQ(cell("tableViewUserDetail", 0, 0), "2024-01-06 10:00");
+        EXPECT_EQ(cell("tableViewUserDetail", 0, 8), "Refer");
+        rig::tap("buttonUserDetailReturn");
+    }
+
+    QString seen;
+    tapCell("tableViewSearchResult", personRow(kZed), 0);
+    expectBox(&seen, "buttonLeft1");
+    rig::tap("buttonHistoryDelete");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(boardBytes(kResult), muller + annCrLf + nul + after);
+    EXPECT_EQ(column("tableViewSearchResult", 1),
+              (QStringList{"After", "Ann", QStringLiteral("M\uFFFDller"), "Nul"}));
+
+    // One record, a power cut's zeros and two screenings after them.
+    const QByteArray zeros = QByteArray(4096, '\0') + '\n';
+    writeBoardFile(kResult, zed1 + zeros + annCrLf + after);
+    rig::tap("buttonSearch");
+    EXPECT_EQ(column("tableViewSearchResult", 1), (QStringList{"After", "Ann", "Zed Otto"}));
+    tapCell("tableViewSearchResult", personRow(kZed), 0);
+    expectBox(&seen, "buttonLeft1");
+    rig::tap("buttonHistoryDelete");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(boardBytes(kResult), zeros + annCrLf + after);
+
+    // Every listed person deleted: the zeros are nobody's and stay.
+    EXPECT_EQ(rows("tableViewSearchResult"), 2);
+    if (rows("tableViewSearchResult") > 0) {
+        rig::tap("buttonSelectAll");
+        expectBox(&seen, "buttonLeft1");
+        rig::tap("buttonHistoryDelete");
+        ASSERT_TRUE(rig::allPopupsSeen());
+        EXPECT_EQ(boardBytes(kResult), zeros);
+        EXPECT_EQ(rows("tableViewSearchResult"), 0);
+    }
+    rig::tap("buttonHistoryReturn");
+    writeBoardFile(kResult, before); // the history the later tests work on
+}
+
 // --- settings -------------------------------------------------------------------
 
 CamCfg storedSettings()
