@@ -23,8 +23,9 @@ shopt -s nullglob
 libdirs=("$prefix"/lib*)
 libdir=${libdirs[0]:-}
 [[ -n $libdir && -f $libdir/libpexarecorder.so.1.0.0 ]] || missing "libpexarecorder.so.1.0.0"
-# The mail module the program loads from its run path.
+# The mail and HTTP modules the program loads from its run path.
 [[ -n $libdir && -f $libdir/vornak/libvornaksmtp.so ]] || missing "vornak/libvornaksmtp.so"
+[[ -n $libdir && -f $libdir/vornak/libvornakhttp.so ]] || missing "vornak/libvornakhttp.so"
 if ((want_vornak)) && [[ -n $libdir ]]; then
     readelf -d "$prefix/bin/vornak" | grep -q "R.*PATH.*\\\$ORIGIN/../${libdir##*/}/vornak" ||
         { echo "bin/vornak does not look for its mail module in ${libdir##*/}/vornak" >&2; fail=1; }

@@ -1,19 +1,21 @@
 #pragma once
 // One blocking HTTP/1.1 exchange: the request is sent once over a connection
-// of its own, a local event loop runs until the reply is read whole, fails
-// or the time-out passes (the calling thread keeps handling its timers and
-// painting meanwhile), the connection is closed at once, and the outcome is
-// handed back whole. Every HTTP operation of the program is built on it;
-// the callers add their own trace lines.
+// of its own, the caller waits until the reply is read whole, fails or the
+// time-out passes (the calling thread keeps handling its timers and painting
+// meanwhile), the connection is closed at once, and the outcome is handed
+// back whole. Every HTTP operation of the program is built on it; the
+// callers add their own trace lines.
 //
-// It speaks the protocol itself over a TCP socket rather than through Qt's
-// network access manager, because the program must decide three things that
-// the manager decides for it: a request is sent exactly once (the manager
-// sends it again after a reset or a broken status line, so one press could
-// print three pages), no redirect is followed (a 3xx answer is a failed
-// request, never the answer of another URL), and the reply's head counts
-// against a limit, with nothing more read from a connection once its
-// request has failed.
+// libcurl carries the exchange (platform/http, loaded on the first request)
+// and frames the reply; what is an answer is decided here (ReplyWatch).
+// Three things are the program's to decide, which is why neither Qt's
+// network access manager nor libcurl's defaults do: a request is sent
+// exactly once (one press must not print three pages), no redirect is
+// followed (a 3xx answer is a failed request, never the answer of another
+// URL), and the reply's head and body count against limits, with nothing
+// more read from a connection once its request has failed.
+
+#include "services/replywatch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,8 +36,8 @@ struct HttpOutcome {
     qint64 bytesReceived = 0; // of the body, as far as it came
 
     // The reply arrived whole, without a network or HTTP error, and is an
-    // answer (2xx): a redirect or any other status is no answer to this
-    // request.
+    // answer (2xx but 206): a redirect or any other status is no answer to
+    // this request.
     bool ok() const;
 };
 
@@ -60,9 +62,8 @@ public:
     // body is kept to this size unless the caller knows better (a firmware
     // image of announced size). A longer one is cut off, not buffered.
     static constexpr qint64 kMaxReplyBytes = 1 << 20;
-    // The status line and header lines of a reply, together. Real servers
-    // send well under a tenth of it.
-    static constexpr qint64 kMaxHeadBytes = 64 << 10;
+    // The status line and header lines of a reply, together.
+    static constexpr qint64 kMaxHeadBytes = ReplyWatch::kMaxHeadBytes;
 
     // The time-out of a request of `seconds` in milliseconds. Tests may
     // shorten every time-out with setTimeoutOverrideForTests(); the program

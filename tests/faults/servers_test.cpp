@@ -130,11 +130,18 @@ protected:
             peers.append(
                 {status, raw(RawPeer::Mode::Verbatim, redirectTo(status)), {}, {}, "No Response"});
         }
-        // Heads that are no HTTP, and a body cut short: the answer every job
-        // would take must not be taken from them.
+        // Heads that are no HTTP, a body cut short, a body in a coding not
+        // asked for, and answers to requests never made (a protocol switch,
+        // a range): the answer every job would take must not be taken from
+        // them.
+        const QByteArray length = "Content-Length: " + QByteArray::number(kLooksRight.size());
         for (const QByteArray& head :
              {QByteArray("HTTP/1.1 2OO OK\r\n"), QByteArray("XTTP/1.1 200 OK\r\n"),
-              QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 999\r\n")}) {
+              QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 999\r\n"),
+              "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n" + length + "\r\n",
+              "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n" + length + "\r\n",
+              "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/99\r\n" + length +
+                  "\r\n"}) {
             peers.append({"broken head",
                           raw(RawPeer::Mode::Verbatim, head + "\r\n" + kLooksRight),
                           {},
@@ -338,6 +345,68 @@ TEST_F(BadPeers, RepliesAreTakenOnlyWhenFramedWhole)
          {}},
         {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nok", false, {}},
         {"one endless line", "HTTP/1.1 200 OK\r\nX: " + QByteArray(200000, 'x'), false, {}},
+        {"one line over the head's limit",
+         "HTTP/1.1 200 OK\r\nX: " + QByteArray(70000, 'x') + "\r\nContent-Length: 2\r\n\r\nok",
+         false,
+         {}},
+        {"interim hints first",
+         "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: "
+         "2\r\n\r\nok",
+         true, "ok"},
+        // Codings: only the bytes themselves are an answer.
+        {"gzip coded",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\nok",
+         false,
+         {}},
+        {"identity coded",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Length: 2\r\n\r\nok", true,
+         "ok"},
+        {"gzip framed",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         false,
+         {}},
+        // Chunk sizes are hexadecimal digits only, and no sum of them wraps.
+        {"chunk size 0x",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0x5\r\nhello\r\n0\r\n\r\n",
+         false,
+         {}},
+        {"chunk size +",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n+5\r\nhello\r\n0\r\n\r\n",
+         false,
+         {}},
+        {"chunk size near 2^63",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n7FFFFFFFFFFFFFFF\r\n"
+         "hello\r\n0\r\n\r\n",
+         false,
+         {}},
+        {"chunk size over 2^64",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n1FFFFFFFFFFFFFFFF\r\n"
+         "hello\r\n0\r\n\r\n",
+         false,
+         {}},
+        // A folded line continues the field before it and is no field of
+        // its own: here no chunked framing and no second length.
+        {"folded framing",
+         "HTTP/1.1 200 OK\r\nX-Note: a\r\n Transfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+         true, "2\r\nok\r\n0\r\n\r\n"},
+        {"folded length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Note: a\r\n\tContent-Length: 2\r\n\r\nhello",
+         true, "hello"},
+        {"lengths that disagree, the last one short",
+         "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 2\r\n\r\nokX",
+         false,
+         {}},
+        // Answers to requests never made.
+        {"protocol switch",
+         "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\nHTTP/1.1 200 OK\r\n"
+         "Content-Length: 2\r\n\r\nok",
+         false,
+         {}},
+        {"range",
+         "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-1/9\r\nContent-Length: "
+         "2\r\n\r\nok",
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
