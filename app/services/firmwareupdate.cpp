@@ -171,9 +171,15 @@ bool FirmwareUpdate::md5Check(const QString& md5) const
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toUpper());
+    // Read as it is hashed: a second copy of the image in memory would
+    // double what a download takes.
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const bool read = hash.addData(&file);
     file.close();
+    if (!read) {
+        return false;
+    }
+    const QString digest = QString::fromLatin1(hash.result().toHex().toUpper());
     qDebug("download file MD5 %s", digest.toLocal8Bit().constData());
     qDebug("file desc MD5: %s", md5.toLocal8Bit().constData());
     return digest == md5;
