@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qint64 maxBody = qint64(data[0]) * 16;
     const QByteArray script(reinterpret_cast<const char*>(data + 1),
                             static_cast<qsizetype>(size - 1));
-    const QString shown = QString::fromLatin1(script.toPercentEncoding());
+    const QString shown = QString::fromLatin1(script);
     ReplyWatch watch(maxBody);
     qint64 headTaken = 0;
     QByteArray bodyTaken;

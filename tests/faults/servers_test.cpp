@@ -421,6 +421,32 @@ TEST_F(BadPeers, RepliesAreTakenOnlyWhenFramedWhole)
     }
 }
 
+TEST_F(BadPeers, ProxiesNamedInTheEnvironmentAreNotUsed)
+{
+    // A proxy that would take the request and answer what every job takes.
+    const RawPeer proxy(RawPeer::Mode::HttpBody, kLooksRight);
+    ASSERT_NE(proxy.port(), 0);
+    const QByteArray at = "http://127.0.0.1:" + QByteArray::number(proxy.port());
+    const char* const names[] = {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"};
+    for (const char* name : names) {
+        qputenv(name, at);
+    }
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+    const RawPeer server(RawPeer::Mode::HttpBody, "the server's own");
+    ASSERT_NE(server.port(), 0);
+    QByteArray body;
+    const bool got = FirmwareUpdate::httpGet(
+        QStringLiteral("http://127.0.0.1:%1/v.txt").arg(server.port()), 5, body);
+    for (const char* name : names) {
+        qunsetenv(name);
+    }
+    EXPECT_TRUE(got);
+    EXPECT_EQ(body, "the server's own");
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(proxy.connections(), 0);
+}
+
 // The resident memory of this process in KiB.
 long residentKiB()
 {
