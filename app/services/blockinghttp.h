@@ -8,12 +8,13 @@
 //
 // libcurl carries the exchange (platform/http, loaded on the first request)
 // and frames the reply; what is an answer is decided here (ReplyWatch).
-// Three things are the program's to decide, which is why neither Qt's
-// network access manager nor libcurl's defaults do: a request is sent
-// exactly once (one press must not print three pages), no redirect is
-// followed (a 3xx answer is a failed request, never the answer of another
-// URL), and the reply's head and body count against limits, with nothing
-// more read from a connection once its request has failed.
+// These are the program's to decide, which is why neither Qt's network
+// access manager nor libcurl's defaults do: a request is sent exactly once
+// (one press must not print three pages), no redirect is followed (a 3xx
+// answer is a failed request, never the answer of another URL), no content
+// coding is asked for or taken, and the reply's head and body count against
+// limits, with nothing more read from a connection once its request has
+// failed.
 
 #include "services/replywatch.h"
 
@@ -36,7 +37,7 @@ struct HttpOutcome {
     qint64 bytesReceived = 0; // of the body, as far as it came
 
     // The reply arrived whole, without a network or HTTP error, and is an
-    // answer (2xx but 206): a redirect or any other status is no answer to
+    // answer (2xx other than 206): a redirect or any other status is no answer to
     // this request.
     bool ok() const;
 };
