@@ -1,15 +1,24 @@
 // Stand-in for wpa_cli on the simulated board. It answers the commands the
 // screener sends as wpa_cli 2.10 does: the same tables, the same escapes in
 // SSIDs, "FAIL" where wpa_supplicant refuses (an unknown network, a
-// passphrase outside 8 to 63 characters, an unknown key management), and
-// "reconfigure" drops every change that was not saved.
+// passphrase outside 8 to 63 characters or with a control character, a psk
+// that is neither a quoted passphrase nor 64 hexadecimal digits, an unknown
+// key management), "reconfigure" drops every change that was not saved, and
+// save_config leaves out the networks wpa_supplicant would not save (a
+// passphrase network without a passphrase).
 //
 // Steering file DIR/sim/networks: the access points in range, one a line, as
-// a scan_results line followed by the passphrase:
-//     bssid <TAB> frequency <TAB> signal <TAB> flags <TAB> ssid [<TAB> passphrase]
-// The SSID and the passphrase are written with wpa_cli's escapes; no
-// passphrase means an open network. Lines starting with "#" are comments.
-// Without the file two access points are in range.
+// a scan_results line followed by the passphrase and the access point's ways:
+//     bssid <TAB> frequency <TAB> signal <TAB> flags <TAB> ssid
+//           [<TAB> passphrase [<TAB> ways]]
+// The SSID and the passphrase are written with wpa_cli's escapes; a
+// passphrase of 64 hexadecimal digits is the raw PSK. The flags say the
+// security, as wpa_cli prints them ([WPA2-PSK-CCMP], [WPA-PSK-TKIP],
+// [WPA2-SAE-CCMP], [WPA2-PSK+SAE-CCMP], [WEP], none of these: open). The
+// ways, separated by commas: "slow" (EAPOL frames are lost and sent again),
+// "fast-fail" (a wrong key ends the handshake at once), "reject" (every
+// association is refused). Lines starting with "#" are comments. Without the
+// file two access points are in range.
 //
 // State: DIR/sim/wpa_saved (the saved configuration) and DIR/sim/wpa_running
 // (the networks wpa_supplicant holds), one network a line, and
@@ -19,13 +28,16 @@
 // The association behaves as wpa_supplicant's does: it stays on the network
 // it has until something makes it select again (reassociate, reconfigure,
 // select_network, reconnect after disconnect, the network removed, disabled
-// or out of range, an enable while it is on none); new priorities, enabling
-// and saving change nothing. A selection takes a scan, then the enabled
-// network of highest priority in range is associated (ASSOCIATING). With the
-// right passphrase it is COMPLETED; with a wrong one the handshake hangs in
-// 4WAY_HANDSHAKE until the access point gives up, DISCONNECTED follows, the
-// network is left aside for a while ([TEMP-DISABLED]) and the next best one
-// is joined.
+// or out of range, an enable while it is on none); new priorities, a new
+// passphrase, enabling and saving change nothing. A selection takes a scan,
+// then the enabled network of highest priority in range whose security fits
+// is associated: ASSOCIATING, then on a secured network ASSOCIATED and
+// 4WAY_HANDSHAKE (and GROUP_HANDSHAKE on WPA), then COMPLETED. With a wrong
+// key the handshake lasts until the access point gives up, DISCONNECTED
+// follows, the network is left aside ([TEMP-DISABLED], 10 s after the first
+// failure and longer after each further one) and the next best one is
+// joined. A refused association is DISCONNECTED too, and the next access
+// point of the network is tried.
 // Faults (DIR/sim/faults, see faults.h): wpa-down (no wpa_supplicant to talk
 // to), wpa-add (add_network fails), wpa-save (save_config fails).
 
@@ -34,6 +46,7 @@
 #include "printfencode.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -50,25 +63,6 @@
 #include <vector>
 
 namespace {
-
-struct AccessPoint {
-    std::string bssid;
-    std::string frequency;
-    int signal = 0;
-    std::string flags;
-    std::string ssid; // raw bytes
-    std::string passphrase;
-    bool open() const { return passphrase.empty(); }
-};
-
-struct Network {
-    int id = 0;
-    std::string ssid; // raw bytes
-    std::string psk;  // raw bytes; empty when not set
-    std::string keyMgmt = "WPA-PSK WPA-EAP";
-    int priority = 0;
-    bool disabled = true;
-};
 
 std::vector<std::string> split(const std::string& s, char sep)
 {
@@ -98,6 +92,54 @@ int hexDigit(char c)
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// The bytes of an even number of hexadecimal digits; false for anything else.
+bool hexBytes(const std::string& text, std::string* bytes)
+{
+    if (text.size() % 2 != 0) {
+        return false;
+    }
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int hi = hexDigit(text[i]);
+        const int lo = hexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) {
+            return false;
+        }
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    *bytes = out;
+    return true;
+}
+
+// A raw PSK: 64 hexadecimal digits. A passphrase has at most 63 characters,
+// so the two never meet.
+constexpr size_t kRawPskDigits = 64;
+bool isRawPsk(const std::string& key)
+{
+    std::string bytes;
+    return key.size() == kRawPskDigits && hexBytes(key, &bytes);
+}
+
+// The pairwise master key of a passphrase or raw PSK on an SSID, as
+// wpa_supplicant and the access point derive it (PBKDF2-SHA1, 4096 rounds).
+std::string pairwiseMasterKey(const std::string& key, const std::string& ssid)
+{
+    std::string pmk;
+    if (isRawPsk(key)) {
+        hexBytes(key, &pmk);
+        return pmk;
+    }
+    constexpr int kRounds = 4096;
+    constexpr int kPmkBytes = 32;
+    unsigned char out[kPmkBytes] = {};
+    if (PKCS5_PBKDF2_HMAC_SHA1(key.data(), static_cast<int>(key.size()),
+                               reinterpret_cast<const unsigned char*>(ssid.data()),
+                               static_cast<int>(ssid.size()), kRounds, kPmkBytes, out) != 1) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(out), kPmkBytes);
 }
 
 // wpa_supplicant's printf_decode.
@@ -150,6 +192,125 @@ bool parseInt(const std::string& s, int* value)
     return used == s.size();
 }
 
+// Key management suites, as bits.
+enum Akm : unsigned {
+    kAkmPsk = 1,
+    kAkmSae = 2,
+    kAkmEap = 4,
+    kAkmOwe = 8,
+};
+
+// What an access point's flags column says about its security.
+struct Security {
+    bool privacy = false; // the capability bit: WEP or WPA
+    bool wpa = false;     // a WPA or RSN element
+    bool wpa1Only = false;
+    unsigned akms = 0;
+    std::string cipher = "NONE";
+};
+
+unsigned akmOfName(const std::string& name)
+{
+    if (name.find("SAE") != std::string::npos) {
+        return kAkmSae;
+    }
+    if (name.find("PSK") != std::string::npos) {
+        return kAkmPsk;
+    }
+    if (name.find("EAP") != std::string::npos || name == "IEEE8021X") {
+        return kAkmEap;
+    }
+    if (name == "OWE") {
+        return kAkmOwe;
+    }
+    return 0;
+}
+
+// "[WPA2-PSK+SAE-CCMP][ESS]": protocol, suites joined by "+", cipher.
+Security securityOfFlags(const std::string& flags)
+{
+    Security s;
+    bool rsn = false;
+    for (size_t open = flags.find('['); open != std::string::npos;
+         open = flags.find('[', open + 1)) {
+        const size_t close = flags.find(']', open);
+        if (close == std::string::npos) {
+            break;
+        }
+        const std::string tag = flags.substr(open + 1, close - open - 1);
+        if (tag == "WEP") {
+            s.privacy = true;
+            continue;
+        }
+        const size_t first = tag.find('-');
+        const size_t last = tag.rfind('-');
+        if (first == std::string::npos || last == first) {
+            continue;
+        }
+        const std::string proto = tag.substr(0, first);
+        if (proto != "WPA" && proto != "WPA2" && proto != "RSN") {
+            continue;
+        }
+        s.privacy = s.wpa = true;
+        rsn = rsn || proto != "WPA";
+        for (const std::string& name : split(tag.substr(first + 1, last - first - 1), '+')) {
+            s.akms |= akmOfName(name);
+        }
+        s.cipher = tag.substr(last + 1);
+    }
+    s.wpa1Only = s.wpa && !rsn;
+    const size_t plus = s.cipher.find('+');
+    if (plus != std::string::npos) {
+        s.cipher = s.cipher.substr(0, plus);
+    }
+    return s;
+}
+
+struct AccessPoint {
+    std::string bssid;
+    std::string frequency;
+    int signal = 0;
+    std::string flags;
+    std::string ssid; // raw bytes
+    std::string key;  // passphrase or raw PSK
+    bool slow = false;
+    bool fastFail = false;
+    bool rejects = false;
+    Security security() const { return securityOfFlags(flags); }
+};
+
+struct Network {
+    int id = 0;
+    std::string ssid; // raw bytes
+    std::string psk;  // passphrase or raw PSK (64 hexadecimal digits); empty when not set
+    std::string keyMgmt = "WPA-PSK WPA-EAP";
+    int priority = 0;
+    bool disabled = true;
+
+    unsigned akms() const
+    {
+        unsigned bits = 0;
+        for (const std::string& word : split(keyMgmt, ' ')) {
+            if (word != "IEEE8021X") {
+                bits |= akmOfName(word);
+            }
+        }
+        return bits;
+    }
+    bool privacy() const { return akms() != 0 || keyMgmt.find("IEEE8021X") != std::string::npos; }
+    bool hasPassphrase() const { return !psk.empty() && !isRawPsk(psk); }
+    // What wpa_supplicant's save_config leaves out: a network that takes a
+    // passphrase or PSK and has none.
+    bool savable() const
+    {
+        const unsigned bits = akms();
+        if ((bits & kAkmSae) != 0) {
+            return hasPassphrase();
+        }
+        return (bits & kAkmPsk) == 0 || !psk.empty();
+    }
+};
+
 std::vector<AccessPoint> accessPoints()
 {
     std::ifstream in(sim::steeringPath("networks"));
@@ -177,7 +338,14 @@ std::vector<AccessPoint> accessPoints()
         parseInt(f[2], &ap.signal);
         ap.flags = f[3];
         ap.ssid = unescape(f[4]);
-        ap.passphrase = f.size() > 5 ? unescape(f[5]) : std::string();
+        ap.key = f.size() > 5 ? unescape(f[5]) : std::string();
+        if (f.size() > 6) {
+            for (const std::string& way : split(f[6], ',')) {
+                ap.slow = ap.slow || way == "slow";
+                ap.fastFail = ap.fastFail || way == "fast-fail";
+                ap.rejects = ap.rejects || way == "reject";
+            }
+        }
         aps.push_back(ap);
     }
     return aps;
@@ -229,14 +397,25 @@ std::vector<Network> reread(std::vector<Network> saved)
     return saved;
 }
 
-// How long wpa_supplicant takes for each step of a join, in milliseconds: a
-// scan, the association, and a 4-way handshake that the access point keeps
-// refusing before it gives up. The scan and the refused handshake can be
-// steered (DIR/sim/wpa_scan_ms, DIR/sim/wpa_handshake_ms).
+// How long wpa_supplicant and the access point take for each step of a
+// join, in milliseconds. The scan and the handshake that a wrong key keeps
+// failing can be steered (DIR/sim/wpa_scan_ms, DIR/sim/wpa_handshake_ms).
 constexpr double kScanMs = 1500;
 constexpr long long kAssociateMs = 300;
-constexpr double kRefusedHandshakeMs = 2500;
-constexpr long long kDisconnectedMs = 200;
+// From the association to the access point's first EAPOL-Key message.
+constexpr long long kFirstEapolMs = 5;
+// The four messages on a good link; the group key handshake of WPA.
+constexpr long long kFourWayMs = 20;
+constexpr long long kGroupKeyMs = 10;
+// A lost EAPOL-Key message is sent again after 100 ms, then every second;
+// a slow access point loses the first two.
+constexpr long long kEapolFirstRetryMs = 100;
+constexpr long long kEapolRetryMs = 1000;
+// A wrong key: the access point sends message 1/4 four times, waits 100 ms
+// after the first and a second after each other one, then gives up.
+constexpr double kRefusedHandshakeMs = kFirstEapolMs + kEapolFirstRetryMs + 3 * kEapolRetryMs;
+// After a disconnection the next scan is asked for 100 ms later.
+constexpr long long kRescanAfterDisconnectMs = 100;
 // A supplicant that was started before anything asked has settled.
 constexpr long long kSettledMs = 60000;
 
@@ -247,31 +426,67 @@ long long nowMs()
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// After a refused handshake wpa_supplicant leaves the network aside for a
-// while, longer after each failure.
+// How long wpa_supplicant leaves a network aside after its n-th failure in
+// a row (a wrong key, or association failures one after another).
 long long tempDisableMs(int failures)
 {
-    static const long long kSeconds[] = {10, 20, 30, 60, 60, 90};
-    const int i = std::min<int>(failures, static_cast<int>(std::size(kSeconds))) - 1;
-    return kSeconds[std::max(i, 0)] * 1000;
+    long long seconds = 10;
+    if (failures > 50) {
+        seconds = 300;
+    } else if (failures > 10) {
+        seconds = 120;
+    } else if (failures > 5) {
+        seconds = 90;
+    } else if (failures > 3) {
+        seconds = 60;
+    } else if (failures > 2) {
+        seconds = 30;
+    } else if (failures > 1) {
+        seconds = 20;
+    }
+    return seconds * 1000;
 }
+
+// The wait before the next scan after the n-th failed association in a row.
+long long retryAfterFailureMs(int failures)
+{
+    static const long long kMs[] = {100, 500, 1000, 5000};
+    return failures >= 1 && failures <= static_cast<int>(std::size(kMs)) ? kMs[failures - 1]
+                                                                         : 10000;
+}
+
+// How an association that was begun ends, decided when it begins: with the
+// key wpa_supplicant had then.
+enum class Outcome {
+    Open,     // COMPLETED at once
+    Joined,   // COMPLETED after the handshake
+    WrongKey, // the access point gives up the handshake
+    Rejected, // the access point refuses the association
+};
 
 // What wpa_supplicant is doing about its association, kept between calls in
 // DIR/sim/wpa_assoc. The association changes only when something makes it
 // select again (reassociate, reconnect after disconnect, reconfigure, select,
 // the current network removed, disabled or out of range, an enable while it
-// is not associated) or when a join is refused; a new priority or a save
-// changes nothing.
+// is not associated) or when a join fails; a new priority or a save changes
+// nothing.
 struct Association {
     bool scanPending = true;                // a scan runs, then the best network is picked
-    long long scanSince = 0;                // when that scan began
+    long long scanSince = 0;                // when that scan begins (DISCONNECTED until then)
     bool forced = false;                    // reassociate: join even the network it is on
     bool disconnected = false;              // after "disconnect", until "reconnect"
     int current = -1;                       // the network joined or being joined
     std::string bssid;                      // its access point
     long long attemptAt = 0;                // when the association with it began
-    std::map<int, int> failures;            // refused handshakes per network
+    bool settled = true;                    // the attempt's end has been taken into account
+    Outcome outcome = Outcome::Joined;      // how the attempt ends
+    long long handshakeAt = 0;              // ASSOCIATED -> 4WAY_HANDSHAKE
+    long long groupAt = 0;                  // 4WAY_HANDSHAKE -> GROUP_HANDSHAKE
+    long long endAt = 0;                    // -> COMPLETED, or the access point gives up
+    std::map<int, int> failures;            // failures in a row per network
     std::map<int, long long> disabledUntil; // left aside until then
+    std::map<std::string, int> ignored;     // access points that refused an association
+    int failedAssociations = 0;             // in a row, whatever the access point
 
     void load(const std::string& path)
     {
@@ -303,6 +518,17 @@ struct Association {
                 bssid = value;
             } else if (key == "attempt_at") {
                 attemptAt = number;
+                // A state from before attempts had a plan: planned anew.
+                settled = false;
+                endAt = -1;
+            } else if (key == "attempt") {
+                int kind = 0;
+                int done = 0;
+                if (std::sscanf(value.c_str(), "%d %d %lld %lld %lld", &kind, &done, &handshakeAt,
+                                &groupAt, &endAt) == 5) {
+                    outcome = static_cast<Outcome>(kind);
+                    settled = done != 0;
+                }
             } else if (key == "failure") {
                 int id = 0;
                 int count = 0;
@@ -311,6 +537,13 @@ struct Association {
                     failures[id] = count;
                     disabledUntil[id] = until;
                 }
+            } else if (key == "ignored") {
+                const auto blank = value.find(' ');
+                if (blank != std::string::npos) {
+                    ignored[value.substr(0, blank)] = std::atoi(value.c_str() + blank + 1);
+                }
+            } else if (key == "failed_associations") {
+                failedAssociations = static_cast<int>(number);
             }
         }
     }
@@ -322,9 +555,15 @@ struct Association {
             std::ofstream out(tmp, std::ios::trunc);
             out << "scan=" << scanPending << "\nscan_since=" << scanSince << "\nforced=" << forced
                 << "\ndisconnected=" << disconnected << "\ncurrent=" << current
-                << "\nbssid=" << bssid << "\nattempt_at=" << attemptAt << "\n";
+                << "\nbssid=" << bssid << "\nattempt_at=" << attemptAt
+                << "\nattempt=" << static_cast<int>(outcome) << ' ' << settled << ' ' << handshakeAt
+                << ' ' << groupAt << ' ' << endAt << "\nfailed_associations=" << failedAssociations
+                << "\n";
             for (const auto& [id, count] : failures) {
                 out << "failure=" << id << ' ' << count << ' ' << disabledUntil.at(id) << "\n";
+            }
+            for (const auto& [ap, count] : ignored) {
+                out << "ignored=" << ap << ' ' << count << "\n";
             }
         }
         std::rename(tmp.c_str(), path.c_str());
@@ -339,6 +578,23 @@ struct Association {
     {
         current = -1;
         bssid.clear();
+        settled = true;
+    }
+    bool tempDisabled(int id, long long at) const
+    {
+        const auto until = disabledUntil.find(id);
+        return until != disabledUntil.end() && until->second > at;
+    }
+    // A failure of this network: left aside, longer at each one in a row.
+    void failed(int id, long long at)
+    {
+        const int count = ++failures[id];
+        disabledUntil[id] = std::max(disabledUntil[id], at + tempDisableMs(count));
+    }
+    void forget(int id)
+    {
+        failures.erase(id);
+        disabledUntil.erase(id);
     }
 };
 
@@ -354,23 +610,25 @@ public:
     {
         aps_ = accessPoints();
         assoc_.load(assocPath_);
-        if (loadNetworks(runningPath_, &running_)) {
-            return;
-        }
-        std::vector<Network> saved;
-        if (!loadNetworks(savedPath_, &saved)) {
-            if (!aps_.empty()) {
-                Network first;
-                first.ssid = aps_[0].ssid;
-                first.psk = aps_[0].passphrase;
-                first.keyMgmt = aps_[0].open() ? "NONE" : "WPA-PSK";
-                first.disabled = false;
-                saved.push_back(first);
+        if (!loadNetworks(runningPath_, &running_)) {
+            std::vector<Network> saved;
+            if (!loadNetworks(savedPath_, &saved)) {
+                if (!aps_.empty()) {
+                    Network first;
+                    first.ssid = aps_[0].ssid;
+                    first.psk = aps_[0].key;
+                    first.keyMgmt = aps_[0].security().wpa ? "WPA-PSK" : "NONE";
+                    first.disabled = false;
+                    saved.push_back(first);
+                }
+                storeNetworks(savedPath_, saved);
             }
-            storeNetworks(savedPath_, saved);
+            running_ = reread(saved);
+            storeNetworks(runningPath_, running_);
         }
-        running_ = reread(saved);
-        storeNetworks(runningPath_, running_);
+        if (assoc_.current >= 0 && assoc_.endAt < 0) {
+            plan(assoc_.attemptAt);
+        }
     }
 
     std::string run(const std::string& cmd, const std::vector<std::string>& args)
@@ -420,7 +678,10 @@ private:
             if (sim::faultActive(sim::fault::kWpaSave)) {
                 return "FAIL\n";
             }
-            storeNetworks(savedPath_, running_);
+            std::vector<Network> kept;
+            std::copy_if(running_.begin(), running_.end(), std::back_inserter(kept),
+                         [](const Network& n) { return n.savable(); });
+            storeNetworks(savedPath_, kept);
             return "OK\n";
         }
         if (cmd == "reconfigure") {
@@ -433,6 +694,8 @@ private:
             assoc_.leave();
             assoc_.failures.clear();
             assoc_.disabledUntil.clear();
+            assoc_.ignored.clear();
+            assoc_.failedAssociations = 0;
             assoc_.selectAgain(now);
             return "OK\n";
         }
@@ -461,7 +724,7 @@ private:
         }
         if (cmd == "signal_poll") {
             const State s = state(now);
-            if (s.name != "COMPLETED") {
+            if (!s.net) {
                 return "FAIL\n";
             }
             return "RSSI=" + std::to_string(s.ap->signal) +
@@ -496,17 +759,6 @@ private:
     }
     const Network* findId(int id) const { return const_cast<Supplicant*>(this)->findId(id); }
 
-    const AccessPoint* strongest(const std::string& ssid) const
-    {
-        const AccessPoint* best = nullptr;
-        for (const AccessPoint& ap : aps_) {
-            if (ap.ssid == ssid && (!best || ap.signal > best->signal)) {
-                best = &ap;
-            }
-        }
-        return best;
-    }
-
     const AccessPoint* accessPoint(const std::string& bssid) const
     {
         for (const AccessPoint& ap : aps_) {
@@ -517,35 +769,79 @@ private:
         return nullptr;
     }
 
-    // Whether wpa_supplicant would try this network on this access point: the
-    // security has to fit (a network without key management for an open
-    // one, a passphrase network for a WPA one) and a passphrase be set.
+    // Whether wpa_supplicant tries this network on this access point, as its
+    // scan matching decides: the capability bit has to agree ("privacy
+    // mismatch": WEP or WPA against no key management, open against WPA),
+    // the key management suites have to meet ("key mgmt mismatch": an
+    // SAE-only access point against a PSK network), and the key that the
+    // suite takes has to be set (SAE takes a passphrase, PSK either).
     static bool fits(const Network& n, const AccessPoint& ap)
     {
-        if (ap.open()) {
-            return n.keyMgmt.find("NONE") != std::string::npos;
+        const Security s = ap.security();
+        if (n.privacy() != s.privacy) {
+            return false;
         }
-        return n.keyMgmt.find("WPA-PSK") != std::string::npos && !n.psk.empty();
+        if (!s.wpa) {
+            return !n.privacy();
+        }
+        const unsigned common = n.akms() & s.akms;
+        return ((common & kAkmSae) != 0 && n.hasPassphrase()) ||
+               ((common & kAkmPsk) != 0 && !n.psk.empty());
     }
 
-    // The network wpa_supplicant picks after a scan: the enabled one of
-    // highest priority among those in range, then the strongest.
-    const Network* pick(long long at) const
+    // Whether the key wpa_supplicant holds is the access point's: SAE, which
+    // it prefers, compares passphrases, PSK the master keys.
+    static bool keyRight(const Network& n, const AccessPoint& ap)
     {
-        const Network* best = nullptr;
-        for (const Network& n : running_) {
-            const AccessPoint* ap = n.ssid.empty() ? nullptr : strongest(n.ssid);
-            const auto until = assoc_.disabledUntil.find(n.id);
-            if (n.disabled || !ap || !fits(n, *ap) ||
-                (until != assoc_.disabledUntil.end() && until->second > at)) {
-                continue;
-            }
-            if (!best || n.priority > best->priority ||
-                (n.priority == best->priority && ap->signal > strongest(best->ssid)->signal)) {
-                best = &n;
+        const unsigned common = n.akms() & ap.security().akms;
+        if ((common & kAkmSae) != 0 && n.hasPassphrase()) {
+            return !isRawPsk(ap.key) && n.psk == ap.key;
+        }
+        return !ap.key.empty() &&
+               pairwiseMasterKey(n.psk, n.ssid) == pairwiseMasterKey(ap.key, ap.ssid);
+    }
+
+    // The access point wpa_supplicant would use for this network: the
+    // strongest of its SSID that fits and did not refuse an association.
+    const AccessPoint* bestAccessPoint(const Network& n) const
+    {
+        const AccessPoint* best = nullptr;
+        for (const AccessPoint& ap : aps_) {
+            if (!n.ssid.empty() && ap.ssid == n.ssid && fits(n, ap) &&
+                assoc_.ignored.count(ap.bssid) == 0 && (!best || ap.signal > best->signal)) {
+                best = &ap;
             }
         }
         return best;
+    }
+
+    // The network wpa_supplicant picks after a scan: the enabled one of
+    // highest priority among those in range, then the strongest. When every
+    // candidate is among the refusing access points, their list is cleared
+    // and all are candidates again.
+    const Network* pick(long long at, const AccessPoint** chosen)
+    {
+        for (int round = 0; round < 2; ++round) {
+            const Network* best = nullptr;
+            const AccessPoint* bestAp = nullptr;
+            for (const Network& n : running_) {
+                const AccessPoint* ap = bestAccessPoint(n);
+                if (n.disabled || !ap || assoc_.tempDisabled(n.id, at)) {
+                    continue;
+                }
+                if (!best || n.priority > best->priority ||
+                    (n.priority == best->priority && ap->signal > bestAp->signal)) {
+                    best = &n;
+                    bestAp = ap;
+                }
+            }
+            if (best || assoc_.ignored.empty()) {
+                *chosen = bestAp;
+                return best;
+            }
+            assoc_.ignored.clear();
+        }
+        return nullptr;
     }
 
     bool anyEnabled() const
@@ -554,24 +850,81 @@ private:
                            [](const Network& n) { return !n.disabled; });
     }
 
-    // When the join under way is refused for good: the access point gives up
-    // the handshake and wpa_supplicant has reported the disconnection.
-    long long refusedAt() const
-    {
-        return assoc_.attemptAt + kAssociateMs + refusedMs_ + kDisconnectedMs;
-    }
-
-    bool joinRefused() const
+    // Lays out an association with the current network that begins at `at`:
+    // its outcome and when each of its steps begins.
+    void plan(long long at)
     {
         const Network* n = findId(assoc_.current);
         const AccessPoint* ap = accessPoint(assoc_.bssid);
-        return n && ap && !ap->open() && n->psk != ap->passphrase;
+        assoc_.attemptAt = at;
+        assoc_.settled = false;
+        const long long associated = at + kAssociateMs;
+        assoc_.handshakeAt = assoc_.groupAt = assoc_.endAt = associated;
+        if (!n || !ap) {
+            return;
+        }
+        const Security s = ap->security();
+        if (ap->rejects) {
+            assoc_.outcome = Outcome::Rejected;
+            return;
+        }
+        if (!s.wpa) {
+            assoc_.outcome = Outcome::Open;
+            return;
+        }
+        assoc_.handshakeAt = associated + kFirstEapolMs;
+        if (!keyRight(*n, *ap)) {
+            assoc_.outcome = Outcome::WrongKey;
+            assoc_.groupAt = assoc_.endAt =
+                ap->fastFail ? assoc_.handshakeAt + kFourWayMs : associated + refusedMs_;
+            return;
+        }
+        assoc_.outcome = Outcome::Joined;
+        const long long lost = ap->slow ? kEapolFirstRetryMs + kEapolRetryMs : 0;
+        assoc_.groupAt = assoc_.handshakeAt + lost + kFourWayMs;
+        assoc_.endAt = assoc_.groupAt + (s.wpa1Only ? kGroupKeyMs : 0);
+    }
+
+    // The attempt under way has ended at assoc_.endAt.
+    void settle()
+    {
+        const int id = assoc_.current;
+        const long long at = assoc_.endAt;
+        assoc_.settled = true;
+        switch (assoc_.outcome) {
+        case Outcome::Open:
+        case Outcome::Joined:
+            assoc_.forget(id);
+            assoc_.ignored.clear();
+            assoc_.failedAssociations = 0;
+            return;
+        case Outcome::WrongKey:
+            // "WPA: 4-Way Handshake failed - pre-shared key may be incorrect",
+            // CTRL-EVENT-SSID-TEMP-DISABLED reason=WRONG_KEY.
+            assoc_.failed(id, at);
+            assoc_.leave();
+            assoc_.selectAgain(at + kRescanAfterDisconnectMs);
+            return;
+        case Outcome::Rejected: {
+            // CTRL-EVENT-ASSOC-REJECT: that access point is left out of the
+            // next selections, and after more than three in a row the
+            // network is left aside (reason=CONN_FAILED).
+            ++assoc_.ignored[assoc_.bssid];
+            const int count = ++assoc_.failedAssociations;
+            if (count > 3) {
+                assoc_.failed(id, at);
+            }
+            assoc_.leave();
+            assoc_.selectAgain(at + retryAfterFailureMs(count));
+            return;
+        }
+        }
     }
 
     // Brings the association up to `now`, event by event in time order.
     void advance(long long now)
     {
-        for (int step = 0; step < 1000; ++step) {
+        for (int step = 0; step < 10000; ++step) {
             if (assoc_.disconnected) {
                 assoc_.leave();
                 return;
@@ -587,21 +940,16 @@ private:
                 }
             }
             const long long scanDone = assoc_.scanSince + scanMs_;
-            const bool refusing = assoc_.current >= 0 && joinRefused();
-            const long long refused = refusing ? refusedAt() : 0;
-            if (refusing && refused <= now && (!assoc_.scanPending || refused <= scanDone)) {
-                // The wrong passphrase: the network is left aside and the
-                // next best one is looked for at once.
-                const int id = assoc_.current;
-                const int count = ++assoc_.failures[id];
-                assoc_.disabledUntil[id] = refused + tempDisableMs(count);
-                assoc_.leave();
-                assoc_.selectAgain(refused);
+            const bool ending = assoc_.current >= 0 && !assoc_.settled;
+            if (ending && assoc_.endAt <= now &&
+                (!assoc_.scanPending || assoc_.endAt <= scanDone)) {
+                settle();
                 continue;
             }
             if (assoc_.scanPending && scanDone <= now) {
                 assoc_.scanPending = false;
-                const Network* best = pick(scanDone);
+                const AccessPoint* ap = nullptr;
+                const Network* best = pick(scanDone, &ap);
                 if (!best) {
                     if (assoc_.current < 0 && anyEnabled()) {
                         // Nothing to join: it keeps scanning.
@@ -612,8 +960,8 @@ private:
                 const bool same = best->id == assoc_.current;
                 if (!same || assoc_.forced) {
                     assoc_.current = best->id;
-                    assoc_.bssid = strongest(best->ssid)->bssid;
-                    assoc_.attemptAt = scanDone;
+                    assoc_.bssid = ap->bssid;
+                    plan(scanDone);
                 }
                 assoc_.forced = false;
                 continue;
@@ -631,21 +979,24 @@ private:
             if (!anyEnabled()) {
                 return {"INACTIVE"};
             }
-            return {"SCANNING"};
+            // Between a disconnection and the scan it asked for.
+            return {assoc_.scanPending && now < assoc_.scanSince ? "DISCONNECTED" : "SCANNING"};
         }
         const Network* n = findId(assoc_.current);
         const AccessPoint* ap = accessPoint(assoc_.bssid);
-        const long long t = now - assoc_.attemptAt;
-        if (t < kAssociateMs) {
+        if (now < assoc_.attemptAt + kAssociateMs) {
             return {"ASSOCIATING"};
         }
-        if (!joinRefused()) {
+        if (assoc_.outcome == Outcome::Open || assoc_.settled) {
             return {"COMPLETED", n, ap};
         }
-        if (t < kAssociateMs + refusedMs_) {
+        if (now < assoc_.handshakeAt) {
+            return {"ASSOCIATED", n, ap};
+        }
+        if (now < assoc_.groupAt) {
             return {"4WAY_HANDSHAKE", n, ap};
         }
-        return {"DISCONNECTED"};
+        return {"GROUP_HANDSHAKE", n, ap};
     }
 
     std::string scanResults() const
@@ -669,8 +1020,7 @@ private:
             if (n.disabled) {
                 flags += "[DISABLED]";
             }
-            const auto until = assoc_.disabledUntil.find(n.id);
-            if (until != assoc_.disabledUntil.end() && until->second > now) {
+            if (assoc_.tempDisabled(n.id, now)) {
                 flags += "[TEMP-DISABLED]";
             }
             out += std::to_string(n.id) + "\t" + wpaPrintfEncode(n.ssid) + "\tany\t" + flags + "\n";
@@ -693,13 +1043,54 @@ private:
         return std::to_string(n.id) + "\n";
     }
 
-    static bool quoted(const std::string& v, std::string* inner)
+    // An SSID as wpa_supplicant reads one: quoted text (up to the last
+    // quote, which must end it), P"..." with wpa_cli's escapes, or the bytes
+    // in hexadecimal.
+    static bool parseSsid(const std::string& v, std::string* ssid)
     {
-        // As wpa_supplicant reads a quoted value: the closing quote ends it.
-        if (v.size() < 2 || v.front() != '"' || v.back() != '"') {
+        constexpr size_t kMaxSsidBytes = 32;
+        std::string bytes;
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+            bytes = v.substr(1, v.size() - 2);
+        } else if (v.size() >= 3 && v.compare(0, 2, "P\"") == 0 && v.back() == '"') {
+            bytes = unescape(v.substr(2, v.size() - 3));
+        } else if (!hexBytes(v, &bytes)) {
             return false;
         }
-        *inner = v.substr(1, v.size() - 2);
+        // An empty SSID is taken by wpa_supplicant; it is refused here.
+        if (bytes.empty() || bytes.size() > kMaxSsidBytes) {
+            return false;
+        }
+        *ssid = bytes;
+        return true;
+    }
+
+    // A psk as wpa_supplicant reads one: a quoted passphrase (up to the last
+    // quote, or the end) of 8 to 63 characters none of which is a control
+    // character, or the raw PSK unquoted.
+    static bool parsePsk(const std::string& v, std::string* psk)
+    {
+        constexpr size_t kMinPassphrase = 8;
+        constexpr size_t kMaxPassphrase = 63;
+        constexpr unsigned char kDelete = 127;
+        if (v.empty() || v.front() != '"') {
+            if (!isRawPsk(v)) {
+                return false;
+            }
+            *psk = v;
+            return true;
+        }
+        const size_t close = v.rfind('"');
+        const std::string inner = close == 0 ? v.substr(1) : v.substr(1, close - 1);
+        if (inner.size() < kMinPassphrase || inner.size() > kMaxPassphrase) {
+            return false;
+        }
+        for (const unsigned char c : inner) {
+            if (c < ' ' || c == kDelete) {
+                return false;
+            }
+        }
+        *psk = inner;
         return true;
     }
 
@@ -717,20 +1108,20 @@ private:
             value += " " + args[i];
         }
         const std::string& key = args[1];
-        std::string inner;
         if (key == "ssid") {
-            if (!quoted(value, &inner) || inner.empty() || inner.size() > 32) {
+            if (!parseSsid(value, &n->ssid)) {
                 return "FAIL\n";
             }
-            n->ssid = inner;
         } else if (key == "psk") {
-            if (!quoted(value, &inner) || inner.size() < 8 || inner.size() > 63) {
+            // Taken for the next association: the one that stands keeps the
+            // key it was made with.
+            if (!parsePsk(value, &n->psk)) {
                 return "FAIL\n";
             }
-            n->psk = inner;
         } else if (key == "key_mgmt") {
             static const std::vector<std::string> known = {
-                "NONE", "WPA-PSK", "WPA-EAP", "IEEE8021X", "SAE", "WPA-PSK-SHA256"};
+                "NONE",           "WPA-PSK", "WPA-EAP", "IEEE8021X", "SAE",
+                "WPA-PSK-SHA256", "FT-PSK",  "FT-EAP",  "FT-SAE",    "OWE"};
             for (const std::string& word : split(value, ' ')) {
                 if (std::find(known.begin(), known.end(), word) == known.end()) {
                     return "FAIL\n";
@@ -738,9 +1129,13 @@ private:
             }
             n->keyMgmt = value;
         } else if (key == "priority") {
-            if (!parseInt(value, &n->priority)) {
+            // strtol, as wpa_supplicant reads integers.
+            char* end = nullptr;
+            const long priority = std::strtol(value.c_str(), &end, 0);
+            if (value.empty() || *end != '\0') {
                 return "FAIL\n";
             }
+            n->priority = static_cast<int>(priority);
         } else {
             return "FAIL\n";
         }
@@ -761,10 +1156,17 @@ private:
         for (Network& n : running_) {
             const bool hit = all || &n == target;
             if (cmd == "enable_network" && hit) {
+                // A network that was disabled starts without its failures.
+                if (n.disabled) {
+                    assoc_.forget(n.id);
+                }
                 n.disabled = false;
             } else if (cmd == "disable_network" && hit) {
                 n.disabled = true;
             } else if (cmd == "select_network") {
+                if (hit) {
+                    assoc_.forget(n.id);
+                }
                 n.disabled = !hit;
             }
         }
@@ -801,6 +1203,7 @@ private:
             running_.erase(std::remove_if(running_.begin(), running_.end(),
                                           [id](const Network& x) { return x.id == id; }),
                            running_.end());
+            assoc_.forget(id);
         }
         changed_ = true;
         if (!findId(assoc_.current)) {
@@ -818,13 +1221,17 @@ private:
         const State s = state(now);
         std::string out;
         if (s.net) {
-            const bool open = s.ap->open();
-            out +=
-                "bssid=" + s.ap->bssid + "\nfreq=" + s.ap->frequency +
-                "\nssid=" + wpaPrintfEncode(s.net->ssid) + "\nid=" + std::to_string(s.net->id) +
-                "\nmode=station\nwifi_generation=4\npairwise_cipher=" + (open ? "NONE" : "CCMP") +
-                "\ngroup_cipher=" + (open ? "NONE" : "CCMP") +
-                "\nkey_mgmt=" + (open ? "NONE" : "WPA2-PSK") + "\n";
+            const Security sec = s.ap->security();
+            std::string keyMgmt = "NONE";
+            if (sec.wpa) {
+                const bool sae =
+                    (s.net->akms() & sec.akms & kAkmSae) != 0 && s.net->hasPassphrase();
+                keyMgmt = sae ? "SAE" : (sec.wpa1Only ? "WPA-PSK" : "WPA2-PSK");
+            }
+            out += "bssid=" + s.ap->bssid + "\nfreq=" + s.ap->frequency +
+                   "\nssid=" + wpaPrintfEncode(s.net->ssid) + "\nid=" + std::to_string(s.net->id) +
+                   "\nmode=station\nwifi_generation=4\npairwise_cipher=" + sec.cipher +
+                   "\ngroup_cipher=" + sec.cipher + "\nkey_mgmt=" + keyMgmt + "\n";
         }
         out += "wpa_state=" + s.name +
                "\np2p_device_address=02:00:00:5c:4e:00\naddress=02:00:00:5c:4e:01\nuuid="
