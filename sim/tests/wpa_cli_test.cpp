@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -561,7 +564,9 @@ public:
     }
     ~RealSupplicant()
     {
-        const pid_t pid = static_cast<pid_t>(std::atoi(simtest::readFile(dir_ + "/pid").c_str()));
+        const pid_t pid =
+            dir_.empty() ? 0
+                         : static_cast<pid_t>(std::atoi(simtest::readFile(dir_ + "/pid").c_str()));
         if (pid > 1) {
             ::kill(pid, SIGTERM);
             const long long end = monotonicMs() + 5000;
