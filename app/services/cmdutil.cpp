@@ -48,6 +48,7 @@ CmdUtil::CmdUtil(QObject* parent)
       m_strSetPsk(QStringLiteral("wpa_cli -i wlan0 set_network")),
       m_strSetKeyMgmt(QStringLiteral("wpa_cli -i wlan0 set_network")),
       m_strSetPriority(QStringLiteral("wpa_cli -i wlan0 set_network")),
+      m_strGetNetwork(QStringLiteral("wpa_cli -i wlan0 get_network")),
       m_strEnableNetwork(QStringLiteral("wpa_cli -i wlan0 enable_network")),
       m_strDisableNetwork(QStringLiteral("wpa_cli -i wlan0 disable_network")),
       m_strRemoveNetwork(QStringLiteral("wpa_cli -i wlan0 remove_network")),
@@ -125,13 +126,11 @@ QString CmdUtil::sendCommand2(const QStringList& arguments) const
 
 QString CmdUtil::setNetworkValue(int id, const char* key, const QString& value) const
 {
-    // The value travels as one argument inside double quotes, so that
-    // wpa_supplicant takes it as text; nothing in it reaches a shell. The
+    // The value travels as one argument; nothing in it reaches a shell. The
     // argument is handed over in the locale's 8-bit encoding (UTF-8).
-    const QString quoted = QLatin1Char('"') + value + QLatin1Char('"');
     return sendCommand2({QStringLiteral("-i"), QStringLiteral("wlan0"),
                          QStringLiteral("set_network"), QString::number(id),
-                         QString::fromLatin1(key), quoted});
+                         QString::fromLatin1(key), value});
 }
 
 QString CmdUtil::poweroff() const
@@ -161,13 +160,20 @@ QString CmdUtil::wireless_addnetwork() const
 
 QString CmdUtil::wireless_setssid(int id, const QString& ssid) const
 {
-    return setNetworkValue(id, "ssid", ssid);
+    // In double quotes, so that wpa_supplicant takes it as text.
+    return setNetworkValue(id, "ssid", QLatin1Char('"') + ssid + QLatin1Char('"'));
 }
 
 QString CmdUtil::wireless_setpsk(int id, const QString& passphrase) const
 {
     addTraceSecret(passphrase);
-    return setNetworkValue(id, "psk", passphrase);
+    return setNetworkValue(id, "psk", wpa::pskValue(passphrase));
+}
+
+QString CmdUtil::wireless_getpriority(int id) const
+{
+    return sendCommand(m_strGetNetwork + QLatin1Char(' ') + QString::number(id) +
+                       QStringLiteral(" priority"));
 }
 
 QString CmdUtil::wireless_setkeymgmt(int id, const QString& mode) const

@@ -41,6 +41,8 @@ public:
     QString wireless_setpsk(int id, const QString& passphrase) const;
     QString wireless_setkeymgmt(int id, const QString& mode) const;
     QString wireless_setpriority(int id, int priority) const;
+    // The network's priority as wpa_supplicant holds it (a number alone).
+    QString wireless_getpriority(int id) const;
     QString wireless_enablenetwork(int id) const;
     QString wireless_enableallnetwork() const;
     QString wireless_disablenetwork(int id) const;
@@ -78,6 +80,7 @@ private:
     const QString m_strSetPsk;
     const QString m_strSetKeyMgmt;
     const QString m_strSetPriority;
+    const QString m_strGetNetwork;
     const QString m_strEnableNetwork;
     const QString m_strDisableNetwork;
     const QString m_strRemoveNetwork;

@@ -46,12 +46,52 @@ void WifiNetworkChanges::discard(int id) const
     m_cmd.wireless_saveconfig();
 }
 
+WifiNetworkChanges::Before WifiNetworkChanges::before(const QString& listAnswer) const
+{
+    Before was;
+    for (const int n : wpa::savedNetworkIds(listAnswer)) {
+        bool isNumber = false;
+        const int priority = m_cmd.wireless_getpriority(n).trimmed().toInt(&isNumber);
+        if (isNumber) {
+            was.priorities.emplace_back(n, priority);
+        } else {
+            qDebug("addWIFI: no priority for network %d: it cannot be put back", n);
+        }
+    }
+    const wpa::Status status = wpa::parseStatus(m_cmd.wireless_getstatus());
+    if (status.state == QLatin1String("COMPLETED")) {
+        was.joinedSsid = status.ssid;
+    }
+    return was;
+}
+
+void WifiNetworkChanges::undo(int id, const Before& before) const
+{
+    m_cmd.wireless_removenetwork(id);
+    for (const auto& [n, priority] : before.priorities) {
+        m_cmd.wireless_setpriority(n, priority);
+    }
+    m_cmd.wireless_saveconfig();
+    if (before.joinedSsid.isEmpty()) {
+        return;
+    }
+    // Left aside, the refused network made wpa_supplicant choose again, by
+    // the priorities of the selection: it may be on its way to a third
+    // network. New priorities alone do not make it leave that one.
+    const wpa::Status now = wpa::parseStatus(m_cmd.wireless_getstatus());
+    if (now.state != QLatin1String("COMPLETED") || now.ssid != before.joinedSsid) {
+        m_cmd.wireless_reassociate();
+    }
+}
+
 WifiNetworkChanges::AddResult WifiNetworkChanges::add(const QString& ssid,
                                                       const QString& passphrase) const
 {
-    if (findSaved(ssid) >= 0) {
+    const QString list = m_cmd.wireless_listnetwork();
+    if (wpa::findSavedNetwork(list, ssid) >= 0) {
         return AddResult::Failed;
     }
+    const Before was = before(list);
     bool isNumber = false;
     const int id = m_cmd.wireless_addnetwork().trimmed().toInt(&isNumber);
     if (!isNumber || id < 0) {
@@ -69,7 +109,7 @@ WifiNetworkChanges::AddResult WifiNetworkChanges::add(const QString& ssid,
         return AddResult::Failed;
     }
     if (!wpa::isOk(m_cmd.wireless_selectnetwork(id))) {
-        discard(id);
+        undo(id, was);
         return AddResult::Failed;
     }
     wpa::JoinWatch watch(ssid);
@@ -77,17 +117,18 @@ WifiNetworkChanges::AddResult WifiNetworkChanges::add(const QString& ssid,
     for (int poll = 0; poll < kJoinPolls && verdict == wpa::JoinWatch::Verdict::Undecided; ++poll) {
         QThread::msleep(static_cast<unsigned long>(m_pollMs));
         const wpa::Status status = wpa::parseStatus(m_cmd.wireless_getstatus());
-        verdict = watch.observe(status.state, status.ssid);
+        const bool leftAside = wpa::isTempDisabled(m_cmd.wireless_listnetwork(), id);
+        verdict = watch.observe(status.state, status.ssid, leftAside);
     }
     if (verdict == wpa::JoinWatch::Verdict::Undecided) {
         verdict = watch.last();
     }
     if (verdict == wpa::JoinWatch::Verdict::Refused) {
-        discard(id);
+        undo(id, was);
         return AddResult::JoinFailed;
     }
-    // Associated with this network, or still undecided after the last poll:
-    // kept as a success.
+    // Associated with this network, or still undecided after the last poll
+    // without wpa_supplicant having refused it: kept as a success.
     m_cmd.wireless_saveconfig();
     return AddResult::Joined;
 }

@@ -2,10 +2,13 @@
 // The three changes the Wi-Fi page makes to wpa_supplicant's saved networks:
 // join a saved one, delete one, add a new one and join it. Each blocks its
 // caller (a join polls the association for up to 15 seconds) and reports
-// only whether it worked. A change that fails leaves no half-made entry and
-// no wrong passphrase in the saved configuration.
+// only whether it worked. A join that fails leaves no half-made entry, no
+// wrong passphrase and no changed priority in the saved configuration.
 
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 class CmdUtil;
 
@@ -37,6 +40,17 @@ private:
     // answers "OK", saves the configuration.
     bool changeSaved(const QString& ssid, QString (CmdUtil::*change)(int) const) const;
     void discard(int id) const;
+    // What a join changes besides its own entry: the priorities of the
+    // networks saved before it (those wpa_supplicant gave), and the network
+    // the device was on.
+    struct Before {
+        std::vector<std::pair<int, int>> priorities; // id, priority
+        QString joinedSsid;                          // empty when on none
+    };
+    Before before(const QString& listAnswer) const;
+    // A join that failed after its selection: the entry goes, the priorities
+    // are put back and saved, and the device goes back to its network.
+    void undo(int id, const Before& before) const;
 
     const CmdUtil& m_cmd;
     int m_pollMs;

@@ -208,16 +208,16 @@ bool JoinWatch::onOther(const QString& state, const QString& ssid) const
     return state == QLatin1String("COMPLETED") && ssid != m_ssid;
 }
 
-JoinWatch::Verdict JoinWatch::observe(const QString& state, const QString& ssid)
+JoinWatch::Verdict JoinWatch::observe(const QString& state, const QString& ssid, bool leftAside)
 {
     m_lastOnOther = onOther(state, ssid);
-    if (state == QLatin1String("DISCONNECTED") || state == QLatin1String("4WAY_HANDSHAKE")) {
+    if (state == QLatin1String("COMPLETED") && !m_lastOnOther) {
+        return Verdict::Joined; // the handshake with this network went through
+    }
+    if (leftAside) {
         return Verdict::Refused;
     }
-    if (state == QLatin1String("COMPLETED")) {
-        if (!m_lastOnOther) {
-            return Verdict::Joined;
-        }
+    if (m_lastOnOther) {
         return m_left ? Verdict::Refused : Verdict::Undecided;
     }
     m_left = true;
@@ -227,6 +227,24 @@ JoinWatch::Verdict JoinWatch::observe(const QString& state, const QString& ssid)
 JoinWatch::Verdict JoinWatch::last() const
 {
     return m_lastOnOther ? Verdict::Refused : Verdict::Joined;
+}
+
+bool isTempDisabled(const QString& listAnswer, int id)
+{
+    const std::vector<SavedNetwork> nets = parseSavedNetworks(listAnswer);
+    return std::any_of(nets.begin(), nets.end(), [id](const SavedNetwork& net) {
+        return net.id == id && net.flags.contains(QLatin1String("[TEMP-DISABLED]"));
+    });
+}
+
+QString pskValue(const QString& passphrase)
+{
+    constexpr int kRawPskDigits = 64;
+    const bool raw = passphrase.size() == kRawPskDigits &&
+                     std::all_of(passphrase.begin(), passphrase.end(), [](QChar c) {
+                         return c.unicode() < 0x80 && hexValue(static_cast<char>(c.unicode())) >= 0;
+                     });
+    return raw ? passphrase : QLatin1Char('"') + passphrase + QLatin1Char('"');
 }
 
 int parseSignalPoll(const QString& answer)

@@ -58,21 +58,25 @@ struct Status {
 };
 Status parseStatus(const QString& answer);
 
-// Judges a join poll by poll from the association status. Only COMPLETED on
-// the network being joined is a join: a device that was on another network
-// stays there while wpa_supplicant scans, and goes back to it when the new
-// one refuses the handshake. DISCONNECTED and 4WAY_HANDSHAKE are a refusal,
-// and so is being back on another network once the device had left it.
+// Judges a join poll by poll. Only COMPLETED on the network being joined is
+// a join: a device that was on another network stays there while
+// wpa_supplicant scans. Every state on the way (DISCONNECTED between two
+// tries, 4WAY_HANDSHAKE while the keys are exchanged) is no verdict. A
+// refusal is wpa_supplicant's own: the chosen network left aside
+// ([TEMP-DISABLED]) after a failed handshake, or the device back on another
+// network once it had left it.
 class JoinWatch {
 public:
     enum class Verdict { Undecided, Joined, Refused };
 
     explicit JoinWatch(QString ssid) : m_ssid(std::move(ssid)) {}
 
-    // The verdict after one more poll (state and decoded SSID of a status).
-    Verdict observe(const QString& state, const QString& ssid);
+    // The verdict after one more poll: state and decoded SSID of a status,
+    // and whether list_network shows the chosen network left aside.
+    Verdict observe(const QString& state, const QString& ssid, bool leftAside);
     // The verdict when no poll is left: still on another network is no join;
-    // anything else undecided counts as joined.
+    // anything else undecided, wpa_supplicant not having refused the
+    // network, counts as joined.
     Verdict last() const;
 
 private:
@@ -82,6 +86,16 @@ private:
     bool m_left = false;
     bool m_lastOnOther = false;
 };
+
+// Whether the list_network table flags this network [TEMP-DISABLED]: what
+// wpa_supplicant does to a network whose handshake or authentication failed.
+bool isTempDisabled(const QString& listAnswer, int id);
+
+// The psk value as set_network takes it: 64 hexadecimal digits are the key
+// itself and go as they are; anything else is a passphrase and goes in
+// double quotes (wpa_supplicant refuses a quoted one outside 8 to 63
+// characters).
+QString pskValue(const QString& passphrase);
 
 // The signal level of a signal_poll answer in dBm, 0 when its first line
 // carries none.

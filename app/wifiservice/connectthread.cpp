@@ -150,14 +150,16 @@ void connectthread::addSecured()
         return;
     }
     // COMPLETED counts only for this network: a device on another one stays
-    // there while wpa_supplicant looks, and goes back to it after a refusal.
+    // there while wpa_supplicant looks. The states on the way decide nothing;
+    // wpa_supplicant leaving the network aside is its refusal.
     wpa::JoinWatch watch(m_strSsid);
     wpa::JoinWatch::Verdict verdict = wpa::JoinWatch::Verdict::Undecided;
     for (int poll = 0; poll < kJoinPolls && verdict == wpa::JoinWatch::Verdict::Undecided; ++poll) {
         QThread::msleep(kJoinPollMs);
         const QString status = w->wireless_getstatus();
-        verdict =
-            watch.observe(wifitext::associationStatus(status).state, wpa::parseStatus(status).ssid);
+        const bool leftAside = wpa::isTempDisabled(w->wireless_listnetwork(), id);
+        verdict = watch.observe(wifitext::associationStatus(status).state,
+                                wpa::parseStatus(status).ssid, leftAside);
     }
     if (verdict == wpa::JoinWatch::Verdict::Undecided) {
         verdict = watch.last();

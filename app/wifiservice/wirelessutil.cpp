@@ -59,7 +59,7 @@ QString wirelessutil::wireless_setssid(int id, const QString& ssid) const
 QString wirelessutil::wireless_setpsk(int id, const QString& passphrase) const
 {
     return runWrapped("wireless_setpsk", m_strSetPsk,
-                      {QByteArray::number(id), "psk", wifitext::quoted(passphrase.toLatin1())},
+                      {QByteArray::number(id), "psk", wpa::pskValue(passphrase).toLatin1()},
                       kReadLimit, "wireless_setpsk result is \n%s\n");
 }
 

@@ -74,8 +74,10 @@ void BoardFixture::useWpaSpy()
                                "line=\"\"\n"
                                "for a in \"$@\"; do line=\"$line[$a]\"; done\n"
                                "printf '%s\\n' \"$line\" >> \"$dir/calls\"\n"
-                               "cmd=\"$3\"\n"
-                               "if [ -f \"$dir/answers/$cmd\" ]; then cat \"$dir/answers/$cmd\";"
+                               "a=\"$dir/answers/$3\"\n"
+                               "if [ -f \"$a.once\" ]; then cat \"$a.once\"; rm \"$a.once\";"
+                               " elif [ -f \"$a.$4\" ]; then cat \"$a.$4\";"
+                               " elif [ -f \"$a\" ]; then cat \"$a\";"
                                " else printf 'OK\\n'; fi\n";
     writeFile(m_spyDir + "/wpa_cli", script);
     ::chmod((m_spyDir + "/wpa_cli").c_str(), 0755);

@@ -23,7 +23,9 @@ public:
 
     // Replaces wpa_cli by a spy for the rest of this fixture's life. The spy
     // answers the text set for its command word (default "OK\n") and logs
-    // each call as its arguments in brackets, one call a line.
+    // each call as its arguments in brackets, one call a line. An answer set
+    // for "word.arg" is for that word with that first argument, one set for
+    // "word.once" for the next call of the word only; both come first.
     void useWpaSpy();
     void setSpyAnswer(const std::string& command, const std::string& answer) const;
     QStringList spyCalls() const;

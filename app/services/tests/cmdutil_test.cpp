@@ -36,11 +36,18 @@ TEST_F(SpyTest, UserTextReachesWpaCliAsOneQuotedArgument)
     const QString ssid = QString::fromUtf8("a b\"c;d $(reboot) `id` café");
     EXPECT_EQ(cmd.wireless_setssid(7, ssid), "OK\n");
     EXPECT_EQ(cmd.wireless_setpsk(7, "pass word;$HOME"), "OK\n");
+    // 64 hexadecimal digits are the key itself, which wpa_supplicant takes
+    // only unquoted; one digit more or less is a passphrase.
+    const QString key = "0123456789abcdefABCDEF0123456789abcdefABCDEF0123456789abcdef0123";
+    cmd.wireless_setpsk(7, key);
+    cmd.wireless_setpsk(7, key.left(63));
     const QStringList calls = board.spyCalls();
-    ASSERT_EQ(calls.size(), 2);
+    ASSERT_EQ(calls.size(), 4);
     EXPECT_EQ(calls[0], QString::fromUtf8("[-i][wlan0][set_network][7][ssid][\"a b\"c;d $(reboot) "
                                           "`id` café\"]"));
     EXPECT_EQ(calls[1], "[-i][wlan0][set_network][7][psk][\"pass word;$HOME\"]");
+    EXPECT_EQ(calls[2], "[-i][wlan0][set_network][7][psk][" + key + "]");
+    EXPECT_EQ(calls[3], "[-i][wlan0][set_network][7][psk][\"" + key.left(63) + "\"]");
     EXPECT_TRUE(board.events().isEmpty()); // nothing else ran
 }
 
@@ -133,7 +140,8 @@ TEST_F(SpyTest, AnAddThatGetsNoIdTouchesNoOtherNetwork)
     EXPECT_EQ(WifiNetworkChanges(cmd, kFastPollMs).add("Other", "secret99"),
               WifiNetworkChanges::AddResult::Failed);
     EXPECT_EQ(board.spyCalls(),
-              (QStringList{"[-i][wlan0][list_network]", "[-i][wlan0][add_network]"}));
+              (QStringList{"[-i][wlan0][list_network]", "[-i][wlan0][get_network][0][priority]",
+                           "[-i][wlan0][status]", "[-i][wlan0][add_network]"}));
 }
 
 TEST_F(SpyTest, AddOpenNetworkSendsNoPassphraseAndSavesOnceJoined)
@@ -148,6 +156,8 @@ TEST_F(SpyTest, AddOpenNetworkSendsNoPassphraseAndSavesOnceJoined)
     EXPECT_EQ(changes.add("Open", ""), WifiNetworkChanges::AddResult::Joined);
     EXPECT_EQ(board.spyCalls().mid(1), (QStringList{
                                            "[-i][wlan0][list_network]",
+                                           "[-i][wlan0][get_network][0][priority]",
+                                           "[-i][wlan0][status]",
                                            "[-i][wlan0][add_network]",
                                            "[-i][wlan0][set_network][1][ssid][\"Open\"]",
                                            "[-i][wlan0][set_network][1][key_mgmt][NONE]",
@@ -157,8 +167,49 @@ TEST_F(SpyTest, AddOpenNetworkSendsNoPassphraseAndSavesOnceJoined)
                                            "[-i][wlan0][save_config]",
                                            "[-i][wlan0][reassociate]",
                                            "[-i][wlan0][status]",
+                                           "[-i][wlan0][list_network]",
                                            "[-i][wlan0][save_config]",
                                        }));
+}
+
+// On "Clinic Guest", a wrong passphrase for "Lab": wpa_supplicant leaves Lab
+// aside and chooses again by the priorities of the selection, which would
+// take it to "Clinic-WiFi". The priorities go back and are saved, and the
+// device is sent back to its network unless it is still there.
+TEST_F(SpyTest, ARefusedJoinPutsPrioritiesBackAndReturnsToTheNetworkItWasOn)
+{
+    const std::string header = "network id / ssid / bssid / flags\n";
+    const std::string saved = header + "0\tClinic-WiFi\tany\t\n1\tClinic Guest\tany\t[CURRENT]\n";
+    struct Case {
+        const char* after; // the network the device is on when the refusal is seen
+        bool reassociate;
+    };
+    for (const Case& c : {Case{"Clinic-WiFi", true}, Case{"Clinic Guest", false}}) {
+        board.setSpyAnswer("list_network.once", saved);
+        board.setSpyAnswer("list_network", saved + "2\tLab\tany\t[TEMP-DISABLED]\n");
+        board.setSpyAnswer("get_network.0", "1\n");
+        board.setSpyAnswer("get_network.1", "10\n");
+        board.setSpyAnswer("add_network", "2\n");
+        board.setSpyAnswer("status.once", "ssid=Clinic Guest\nwpa_state=COMPLETED\n");
+        board.setSpyAnswer("status", std::string("ssid=") + c.after + "\nwpa_state=COMPLETED\n");
+        const int before = board.spyCalls().size();
+        EXPECT_EQ(WifiNetworkChanges(cmd, kFastPollMs).add("Lab", "not-the-one"),
+                  WifiNetworkChanges::AddResult::JoinFailed);
+        QStringList expected{
+            "[-i][wlan0][remove_network][2]",
+            "[-i][wlan0][set_network][0][priority][1]",
+            "[-i][wlan0][set_network][1][priority][10]",
+            "[-i][wlan0][save_config]",
+            "[-i][wlan0][status]",
+        };
+        if (c.reassociate) {
+            expected << "[-i][wlan0][reassociate]";
+        }
+        const QStringList calls = board.spyCalls().mid(before);
+        EXPECT_EQ(calls.mid(calls.size() - expected.size()), expected) << c.after;
+        // The refusal was read after the selection had given Lab priority 10.
+        EXPECT_TRUE(calls.contains("[-i][wlan0][set_network][2][priority][10]")) << c.after;
+    }
 }
 
 TEST(CmdUtil, ProgramsThatCannotStartGiveEmptyText)
@@ -198,8 +249,10 @@ TEST(CmdUtil, DhcpWithoutALeaseEnds)
 }
 
 // The stand-in at a quicker pace than a real radio: the join polls are
-// shortened to match.
-constexpr int kStandInPollMs = 60;
+// shortened to match, leaving the fifteen of them time enough to see a
+// refused handshake (scan, association, 0.9 s of handshake, disconnection)
+// end with the network left aside.
+constexpr int kStandInPollMs = 150;
 constexpr int kSettleMs = 20000; // a bound for a failure, not a pace
 
 class StandInTest : public ::testing::Test {

@@ -121,9 +121,17 @@ TEST(WpaTables, SignalPollReadsTheFirstLine)
     EXPECT_EQ(wpa::parseSignalPoll("LINKSPEED=65\nRSSI=-61\n"), 0);
 }
 
-// Polls of a join of "B" as wpa_supplicant shows them ("STATE ssid"), and the
-// verdict after them; a sequence that runs out of polls gets the last one.
-TEST(WpaTables, AJoinCountsOnlyTheChosenNetwork)
+// The list_network answer of a poll: the device's other network and B
+// (network 5), B with the flags given.
+QString listWithB(const QString& flags)
+{
+    return "network id / ssid / bssid / flags\n0\tA\tany\t\n5\tB\tany\t" + flags + "\n";
+}
+
+// Polls of a join of "B" as wpa_supplicant shows them ("STATE ssid", then
+// after "|" the flags list_network gives B), and the verdict after them; a
+// sequence that runs out of polls gets the last one.
+TEST(WpaTables, AJoinIsDecidedByCompletedOrBySupplicantsRefusal)
 {
     using Verdict = wpa::JoinWatch::Verdict;
     struct Case {
@@ -132,16 +140,26 @@ TEST(WpaTables, AJoinCountsOnlyTheChosenNetwork)
     };
     const Case cases[] = {
         {{"COMPLETED B"}, Verdict::Joined},
-        {{"COMPLETED A", "SCANNING", "ASSOCIATING", "COMPLETED B"}, Verdict::Joined},
-        {{"COMPLETED A", "ASSOCIATING", "4WAY_HANDSHAKE B"}, Verdict::Refused},
-        {{"SCANNING", "DISCONNECTED"}, Verdict::Refused},
+        {{"COMPLETED A|", "SCANNING", "ASSOCIATING", "COMPLETED B|[CURRENT]"}, Verdict::Joined},
+        // Every secured join passes through the handshake, and one join may
+        // pass through DISCONNECTED between two access points of B.
+        {{"ASSOCIATING", "4WAY_HANDSHAKE B", "4WAY_HANDSHAKE B", "COMPLETED B"}, Verdict::Joined},
+        {{"ASSOCIATED B", "DISCONNECTED", "SCANNING", "4WAY_HANDSHAKE B", "COMPLETED B"},
+         Verdict::Joined},
+        {{"COMPLETED A", "DISCONNECTED", "4WAY_HANDSHAKE B"}, Verdict::Joined},
+        // wpa_supplicant's refusal: B left aside, whatever the state says.
+        {{"4WAY_HANDSHAKE B", "DISCONNECTED|[TEMP-DISABLED]"}, Verdict::Refused},
+        {{"SCANNING", "SCANNING|[TEMP-DISABLED]"}, Verdict::Refused}, // failed between polls
+        {{"COMPLETED A", "COMPLETED A|[CURRENT][TEMP-DISABLED]"}, Verdict::Refused},
+        {{"SCANNING", "SCANNING|[DISABLED]", "COMPLETED B"}, Verdict::Joined},
         // Back on the network it had left: B refused it.
         {{"COMPLETED A", "ASSOCIATING", "COMPLETED A"}, Verdict::Refused},
         // Never left: no join, once the polls are spent.
         {{"COMPLETED A", "COMPLETED A"}, Verdict::Refused},
-        // Undecided to the end counts as joined.
+        // Undecided to the end, B not refused, counts as joined.
         {{"SCANNING", "SCANNING"}, Verdict::Joined},
         {{"COMPLETED A", "ASSOCIATING"}, Verdict::Joined},
+        {{"SCANNING", "4WAY_HANDSHAKE B"}, Verdict::Joined},
     };
     for (const Case& c : cases) {
         wpa::JoinWatch watch(QStringLiteral("B"));
@@ -149,14 +167,46 @@ TEST(WpaTables, AJoinCountsOnlyTheChosenNetwork)
         QString seen;
         for (const char* poll : c.polls) {
             const QString text = QString::fromLatin1(poll);
+            const QString status = text.section('|', 0, 0);
             seen += text + "; ";
             EXPECT_EQ(verdict, Verdict::Undecided) << qPrintable(seen);
-            verdict = watch.observe(text.section(' ', 0, 0), text.section(' ', 1));
+            verdict = watch.observe(status.section(' ', 0, 0), status.section(' ', 1),
+                                    wpa::isTempDisabled(listWithB(text.section('|', 1)), 5));
         }
         if (verdict == Verdict::Undecided) {
             verdict = watch.last();
         }
         EXPECT_EQ(verdict, c.verdict) << qPrintable(seen);
+    }
+}
+
+TEST(WpaTables, OnlyTheChosenNetworkLeftAsideIsARefusal)
+{
+    EXPECT_TRUE(wpa::isTempDisabled(listWithB("[TEMP-DISABLED]"), 5));
+    EXPECT_FALSE(wpa::isTempDisabled(listWithB("[TEMP-DISABLED]"), 0));
+    EXPECT_FALSE(wpa::isTempDisabled(listWithB("[DISABLED]"), 5));
+    EXPECT_FALSE(wpa::isTempDisabled("network id / ssid / bssid / flags\n"
+                                     "0\t[TEMP-DISABLED]\tany\t\n5\tB\tany\t\n",
+                                     5)); // an SSID is no flag
+    EXPECT_FALSE(wpa::isTempDisabled("", 5));
+}
+
+TEST(WpaTables, SixtyFourHexDigitsAreTheKeyAndGoUnquoted)
+{
+    const QString hex = "00112233445566778899aabbccddeeffAABBCCDDEEFF00112233445566778899";
+    ASSERT_EQ(hex.size(), 64);
+    EXPECT_EQ(wpa::pskValue(hex), hex);
+    const QString cases[] = {
+        "correct horse",
+        hex.left(63),               // a passphrase of 63 characters
+        hex + "0",                  // 65: refused by wpa_supplicant as a passphrase
+        hex.left(63) + "g",         // not hexadecimal
+        hex.left(63) + " ",         // a blank
+        QString(64, QChar(0x0661)), // a digit, but not an ASCII one
+        "",
+    };
+    for (const QString& passphrase : cases) {
+        EXPECT_EQ(wpa::pskValue(passphrase), '"' + passphrase + '"') << qPrintable(passphrase);
     }
 }
 
