@@ -103,7 +103,17 @@ public:
         QDir().mkpath(dir + "/bin");
         QFile wrapper(dir + "/bin/wpa_cli");
         wrapper.open(QIODevice::WriteOnly);
-        wrapper.write(QStringLiteral("#!/bin/sh\nexec '%1' -p '%2/ctrl' \"$@\"\n")
+        // The wired driver never gets as far as a handshake. What a radio's
+        // wpa_supplicant lists after refusing one, the network left aside,
+        // is added for the SSID named in DIR/refuse.
+        wrapper.write(QStringLiteral("#!/bin/sh\n"
+                                     "if [ \"$3\" = list_network ] && [ -f '%2/refuse' ]; then\n"
+                                     "  '%1' -p '%2/ctrl' \"$@\" | awk -F '\\t' -v s=\"$(cat "
+                                     "'%2/refuse')\" 'BEGIN { OFS = FS } NR > 1 && $2 == s "
+                                     "{ $4 = $4 \"[TEMP-DISABLED]\" } { print }'\n"
+                                     "  exit\n"
+                                     "fi\n"
+                                     "exec '%1' -p '%2/ctrl' \"$@\"\n")
                           .arg(m_wpaCli, dir)
                           .toUtf8());
         wrapper.close();
@@ -135,6 +145,13 @@ public:
     }
 
     bool ready() const { return m_ready; }
+    // From now on list_network shows this SSID as refused.
+    void refuse(const QString& ssid) const
+    {
+        QFile f(m_dir.path() + "/refuse");
+        f.open(QIODevice::WriteOnly);
+        f.write(ssid.toUtf8());
+    }
     const char* skipReason() const { return m_skip; }
     QString savedConfig() const
     {
@@ -215,7 +232,8 @@ TEST_F(RealWpaTest, AddListSwitchAndDelete)
 TEST_F(RealWpaTest, RefusedPassphraseLeavesNothingSaved)
 {
     const std::string tooLong(64, 'p');
-    for (const QString& passphrase : {QString("short"), QString::fromStdString(tooLong)}) {
+    const QString hex65(65, QLatin1Char('a'));
+    for (const QString& passphrase : {QString("short"), QString::fromStdString(tooLong), hex65}) {
         EXPECT_EQ(changes.add("Ward 3", passphrase), WifiNetworkChanges::AddResult::Failed);
         EXPECT_TRUE(savedSsids().isEmpty()) << qPrintable(cmd.wireless_listnetwork());
         EXPECT_FALSE(supplicant.savedConfig().contains("network=")) << qPrintable(passphrase);
@@ -224,6 +242,40 @@ TEST_F(RealWpaTest, RefusedPassphraseLeavesNothingSaved)
     EXPECT_EQ(savedSsids(), QStringList{"Ward 3"});
     EXPECT_EQ(wpa::parseSignalPoll(cmd.wireless_getRSSI()), 0); // wired: no signal
     EXPECT_FALSE(cmd.wireless_is_connected());
+}
+
+// Routers print the key itself as 64 hexadecimal digits: wpa_supplicant
+// takes it only unquoted, and refuses it quoted as a passphrase too long.
+TEST_F(RealWpaTest, ARawKeyOf64HexDigitsIsTaken)
+{
+    const QString key = "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff";
+    EXPECT_EQ(changes.add("Ward 4", key), WifiNetworkChanges::AddResult::Joined);
+    const QString conf = supplicant.savedConfig();
+    EXPECT_TRUE(conf.contains("ssid=\"Ward 4\"\n\tpsk=" + key.toLower() + "\n"))
+        << qPrintable(conf);
+
+    const int id = wpa::findSavedNetwork(cmd.wireless_listnetwork(), "Ward 4");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(cmd.sendCommand2(
+                  {"-i", "wlan0", "set_network", QString::number(id), "psk", '"' + key + '"'}),
+              "FAIL\n");
+}
+
+// On "Clinic Guest", a wrong passphrase for "Lab": the saved file is as it
+// was before the try, priorities included.
+TEST_F(RealWpaTest, ARefusedJoinLeavesTheSavedFileAsItWas)
+{
+    ASSERT_EQ(changes.add("Clinic-WiFi", "screening2024"), WifiNetworkChanges::AddResult::Joined);
+    ASSERT_EQ(changes.add("Clinic Guest", ""), WifiNetworkChanges::AddResult::Joined);
+    ASSERT_TRUE(changes.switchTo("Clinic Guest"));
+    const QString before = supplicant.savedConfig();
+    ASSERT_TRUE(before.contains("priority=10")) << qPrintable(before);
+
+    supplicant.refuse("Lab");
+    EXPECT_EQ(changes.add("Lab", "not-the-one"), WifiNetworkChanges::AddResult::JoinFailed);
+    EXPECT_EQ(supplicant.savedConfig(), before);
+    EXPECT_EQ(savedSsids(), (QStringList{"Clinic-WiFi", "Clinic Guest"}));
+    EXPECT_EQ(cmd.wireless_getpriority(1).trimmed(), "10");
 }
 
 } // namespace
