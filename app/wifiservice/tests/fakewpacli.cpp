@@ -12,7 +12,7 @@
 namespace {
 
 const char kWpaCli[] = R"PY(#!/usr/bin/env python3
-import fcntl, json, os, sys
+import fcntl, json, os, string, sys
 here = os.path.dirname(os.path.abspath(__file__))
 def path(n): return os.path.join(here, n)
 args = [os.fsencode(a).decode('latin-1') for a in sys.argv[1:]]
@@ -38,8 +38,10 @@ with open(path('lock'), 'w') as lock:
         if os.environ.get('FAKE_LIST_BYTES'):
             out = 'l' * int(os.environ['FAKE_LIST_BYTES'])
         else:
+            left = st.get('refused', [])
             out = 'network id / ssid / bssid / flags\n' + ''.join(
-                '%d\t%s\tany\t\n' % (n['id'], n['ssid']) for n in st['running'])
+                '%d\t%s\tany\t%s\n' % (n['id'], n['ssid'], '[TEMP-DISABLED]' if n['ssid'] in left else '')
+                for n in st['running'])
     elif verb == 'add_network':
         i = st['next']; st['next'] += 1
         st['running'].append({'id': i, 'ssid': '', 'psk': ''})
@@ -47,7 +49,11 @@ with open(path('lock'), 'w') as lock:
     elif verb == 'set_network' and len(words) >= 4:
         n = find(int(words[1]))
         val = ' '.join(words[3:])
-        if n and words[2] == 'psk' and not (8 <= len(unq(val)) <= 63):
+        # A passphrase of 8 to 63 characters in quotes, or the key itself
+        # as 64 hexadecimal digits without them.
+        raw_key = len(val) == 64 and all(c in string.hexdigits for c in val)
+        if n and words[2] == 'psk' and not (unq(val) != val and 8 <= len(unq(val)) <= 63) \
+                and not raw_key:
             out = 'FAIL\n'
         elif n:
             n[words[2]] = unq(val)
@@ -186,6 +192,13 @@ void FakeBoard::setJoinPolls(const QList<QStringList>& polls)
         list.append(QJsonArray::fromStringList(poll));
     }
     st["polls"] = list;
+    writeState(m_dir, st);
+}
+
+void FakeBoard::setRefused(const QStringList& ssids)
+{
+    QJsonObject st = readState(m_dir);
+    st["refused"] = QJsonArray::fromStringList(ssids);
     writeState(m_dir, st);
 }
 

@@ -26,6 +26,9 @@ public:
     void setJoinState(const QString& state);
     // What status reports, one {state, ssid} a call; the last one stays.
     void setJoinPolls(const QList<QStringList>& polls);
+    // Networks that list_network shows left aside after a refused join
+    // ([TEMP-DISABLED]), by SSID.
+    void setRefused(const QStringList& ssids);
     // The scan_result answer's body lines.
     void setScanLines(const QStringList& lines);
 

@@ -99,7 +99,7 @@ TEST_F(Service, OpenSelectAndDeleteKeepTheSavedConfigurationRight)
 
 TEST_F(Service, AFailedSecuredJoinIsReportedToTheStoredClientAndForgotten)
 {
-    board.setJoinState("DISCONNECTED");
+    board.setRefused({"lab net"});
     auto first = commandClient();
     auto second = commandClient();
 
@@ -142,6 +142,34 @@ TEST_F(Service, ASecuredJoinThatEndsOnAnotherNetworkIsRefused)
     ASSERT_TRUE(waitFor([&] { return c->received() == "4WAY_HANDSHAKE"; }));
     EXPECT_TRUE(board.runningSsids().isEmpty());
     EXPECT_TRUE(board.savedSsids().isEmpty());
+}
+
+// Every secured join passes through the handshake, and one join may pass
+// through DISCONNECTED between two access points: neither is a refusal.
+TEST_F(Service, ASecuredJoinThroughTheHandshakeIsKept)
+{
+    board.setJoinPolls({{"ASSOCIATING", ""},
+                        {"4WAY_HANDSHAKE", "lab net"},
+                        {"DISCONNECTED", ""},
+                        {"4WAY_HANDSHAKE", "lab net"},
+                        {"COMPLETED", "lab net"}});
+    auto c = commandClient();
+    runCommand(*c, "A|lab net|hunter2hunter2");
+    EXPECT_TRUE(c->received().isEmpty());
+    EXPECT_EQ(board.savedSsids(), QStringList{"lab net"});
+    EXPECT_EQ(board.wpaCalls({"remove_network"}).size(), 0);
+}
+
+// A router's key as 64 hexadecimal digits reaches wpa_supplicant unquoted.
+TEST_F(Service, ARawKeyJoins)
+{
+    board.setJoinState("COMPLETED");
+    const QString key = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF";
+    auto c = commandClient();
+    runCommand(*c, "A|lab|" + key.toLatin1());
+    EXPECT_TRUE(board.wpaCalls().contains(QStringList{"set_network", "0", "psk", key}));
+    EXPECT_EQ(board.savedSsids(), QStringList{"lab"});
+    EXPECT_TRUE(c->received().isEmpty());
 }
 
 TEST_F(Service, APassphraseWpaSupplicantRefusesLeavesNoEntry)

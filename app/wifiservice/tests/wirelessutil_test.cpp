@@ -28,9 +28,12 @@ TEST_F(Wrappers, ValuesReachWpaCliAsOneQuotedArgument)
     EXPECT_EQ(wireless.wireless_setkeymgmt(0, "NONE"), "OK\n");
     EXPECT_EQ(wireless.wireless_setkeymgmt(0, "none"), ""); // runs nothing
     EXPECT_EQ(wireless.wireless_setpriority(0, 10), "OK\n");
+    // The key itself, 64 hexadecimal digits, goes unquoted.
+    const QString key = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF";
+    EXPECT_EQ(wireless.wireless_setpsk(0, key), "OK\n");
 
     const auto calls = board.wpaCalls();
-    ASSERT_EQ(calls.size(), 4);
+    ASSERT_EQ(calls.size(), 5);
     // The SSID in the locale's 8-bit form (UTF-8 here), seen as Latin-1 bytes.
     EXPECT_EQ(calls[0], (QStringList{"set_network", "0", "ssid",
                                      "\"" + QString::fromLatin1(ssid.toUtf8()) + "\""}));
@@ -39,6 +42,7 @@ TEST_F(Wrappers, ValuesReachWpaCliAsOneQuotedArgument)
                                      QString::fromUtf8("\"p\xc3\xa4ss ?;|word\"")}));
     EXPECT_EQ(calls[2], (QStringList{"set_network", "0", "key_mgmt", "NONE"}));
     EXPECT_EQ(calls[3], (QStringList{"set_network", "0", "priority", "10"}));
+    EXPECT_EQ(calls[4], (QStringList{"set_network", "0", "psk", key}));
 }
 
 TEST_F(Wrappers, AnswersAreCutAtTheirReadLimit)
