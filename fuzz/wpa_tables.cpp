@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         FUZZ_CHECK(wpa::findSavedNetwork(text, saved[i].ssid) == last, text, saved[i].ssid);
+        // Left aside is a flag of that network's line, never its SSID.
+        bool leftAside = false;
+        for (const wpa::SavedNetwork& n : saved) {
+            leftAside |= n.id == saved[i].id && n.flags.contains(QLatin1String("[TEMP-DISABLED]"));
+        }
+        FUZZ_CHECK(wpa::isTempDisabled(text, saved[i].id) == leftAside, text, saved[i].ssid);
     }
 
     // A value of the status answer never holds a line end: an SSID cannot

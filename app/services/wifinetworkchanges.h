@@ -17,7 +17,8 @@ public:
     enum class AddResult {
         Joined,     // added, associated (or still undecided after the last poll) and saved
         Failed,     // refused before the join; nothing is left behind
-        JoinFailed, // the access point refused the join; the entry is removed again
+        JoinFailed, // wpa_supplicant refused the join; the entry is removed again
+                    // and the other networks' priorities are put back
     };
 
     static constexpr int kJoinPolls = 15;

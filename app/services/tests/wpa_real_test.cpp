@@ -2,7 +2,8 @@
 // wpa_supplicant and wpa_cli. wpa_supplicant runs in a network namespace of
 // its own on a veth named wlan0 with the wired driver: it takes networks and
 // saves its configuration like on the device, but it cannot scan or
-// associate, so a join stays undecided.
+// associate, so a join stays undecided unless the test has wpa_cli list the
+// network as refused.
 #include "services/cmdutil.h"
 #include "services/wifinetworkchanges.h"
 #include "services/wpatables.h"
