@@ -1253,15 +1253,7 @@ TEST(WifiPage, JoinsSecuredAndOpenNetworksSwitchesAndDeletes)
     ASSERT_TRUE(waitForWifi("Lab 5G", "010"));
     ASSERT_TRUE(waitForWifi("Clinic Guest", "000"));
 
-    // A wrong passphrase joins nothing.
     QString seen;
-    expectEntry("WifiPwdDlg", "editPassword", QStringLiteral("not-the-one"), "buttonConnect");
-    expectBox(&seen);
-    tapNetwork("Lab 5G");
-    ASSERT_TRUE(rig::allPopupsSeen());
-    EXPECT_EQ(seen, "Wrong Password!");
-    EXPECT_FALSE(boardText("/sim/wpa_saved").contains("Lab 5G"));
-
     // A cancelled passphrase popup changes nothing.
     g_pData->m_bWifiRefresh = false;
     touchInPopup("WifiPwdDlg", "buttonCancel");
@@ -1295,6 +1287,16 @@ TEST(WifiPage, JoinsSecuredAndOpenNetworksSwitchesAndDeletes)
     ASSERT_TRUE(rig::allPopupsSeen());
     ASSERT_TRUE(waitForWifi("Lab 5G", "010"));
     EXPECT_FALSE(boardText("/sim/wpa_saved").contains("Lab 5G"));
+
+    // A wrong passphrase joins nothing, and the device stays where it was.
+    expectEntry("WifiPwdDlg", "editPassword", QStringLiteral("not-the-one"), "buttonConnect");
+    expectBox(&seen);
+    tapNetwork("Lab 5G");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(seen, "Wrong Password!");
+    EXPECT_FALSE(boardText("/sim/wpa_saved").contains("Lab 5G"));
+    EXPECT_TRUE(waitForWifi("Clinic-WiFi", "111"));
+    EXPECT_TRUE(waitForWifi("Lab 5G", "010"));
 }
 
 TEST(WifiPage, ServiceCodeLeadsThroughTheVersionDialogToARestart)
@@ -1307,6 +1309,9 @@ TEST(WifiPage, ServiceCodeLeadsThroughTheVersionDialogToARestart)
     tapNetwork("Lab 5G");
     ASSERT_TRUE(rig::allPopupsSeen());
     EXPECT_EQ(seen, "Wrong Password!");
+    // The join saved the entry while it ran: the list shows it gone only
+    // after the next refresh.
+    ASSERT_TRUE(waitForWifi("Lab 5G", "010"));
 
     setDeploy(QStringLiteral("tech4821"));
     QDir(g_update->served() + "/v2_k52/us").removeRecursively();
