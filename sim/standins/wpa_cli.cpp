@@ -116,6 +116,17 @@ bool hexBytes(const std::string& text, std::string* bytes)
 // A raw PSK: 64 hexadecimal digits. A passphrase has at most 63 characters,
 // so the two never meet.
 constexpr size_t kRawPskDigits = 64;
+std::string hexOf(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 0xf];
+    }
+    return out;
+}
+
 bool isRawPsk(const std::string& key)
 {
     std::string bytes;
@@ -668,6 +679,9 @@ private:
         if (cmd == "set_network") {
             return setNetwork(args);
         }
+        if (cmd == "get_network") {
+            return getNetwork(args);
+        }
         if (cmd == "enable_network" || cmd == "disable_network" || cmd == "select_network") {
             return enable(cmd, args, now);
         }
@@ -1143,6 +1157,34 @@ private:
         return "OK\n";
     }
 
+    // A field as wpa_supplicant writes it into its file, without a line end;
+    // a key only as "*". A field never set, or one not kept here, is FAIL.
+    std::string getNetwork(const std::vector<std::string>& args)
+    {
+        const Network* n = find(args[0]);
+        if (!n) {
+            return "FAIL\n";
+        }
+        const std::string& key = args[1];
+        if (key == "priority") {
+            return std::to_string(n->priority);
+        }
+        if (key == "disabled") {
+            return n->disabled ? "1" : "0";
+        }
+        if (key == "psk" && !n->psk.empty()) {
+            return "*";
+        }
+        if (key == "ssid" && !n->ssid.empty()) {
+            constexpr unsigned char kDelete = 127;
+            const bool control = std::any_of(n->ssid.begin(), n->ssid.end(), [](unsigned char c) {
+                return c < ' ' || c == kDelete;
+            });
+            return control ? hexOf(n->ssid) : "\"" + n->ssid + "\"";
+        }
+        return "FAIL\n";
+    }
+
     std::string enable(const std::string& cmd, const std::vector<std::string>& args, long long now)
     {
         if (args.empty()) {
@@ -1254,10 +1296,10 @@ private:
 std::string commandName(const std::string& word)
 {
     static const std::vector<std::string> names = {
-        "scan",           "scan_results",   "list_networks",   "add_network",
-        "set_network",    "enable_network", "disable_network", "select_network",
-        "remove_network", "save_config",    "reconfigure",     "reassociate",
-        "reconnect",      "disconnect",     "status",          "signal_poll"};
+        "scan",        "scan_results",   "list_networks",   "add_network",    "set_network",
+        "get_network", "enable_network", "disable_network", "select_network", "remove_network",
+        "save_config", "reconfigure",    "reassociate",     "reconnect",      "disconnect",
+        "status",      "signal_poll"};
     std::string match;
     for (const std::string& name : names) {
         if (name == word) {
@@ -1306,6 +1348,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::string> args(argv + i + 1, argv + argc);
+    if (cmd == "get_network" && args.size() != 2) {
+        std::cout << "Invalid GET_NETWORK command: needs two arguments\n"
+                     "(network id and variable name)\n";
+        return 255;
+    }
 
     // Commands of two threads may come at once; they take turns.
     const int lock =

@@ -587,11 +587,12 @@ public:
     const char* skipReason() const { return skip_; }
     std::string cli(const std::vector<std::string>& args) const
     {
-        std::vector<std::string> argv{"wpa_cli", "-p", dir_ + "/ctrl", "-i", "wlan0"};
+        std::vector<std::string> argv{"wpa_cli", "-p", ctrlDir(), "-i", "wlan0"};
         argv.insert(argv.end(), args.begin(), args.end());
         return runProgram(argv).out;
     }
     std::string config() const { return simtest::readFile(dir_ + "/wpa.conf"); }
+    std::string ctrlDir() const { return dir_ + "/ctrl"; }
 
 private:
     std::string dir_;
@@ -688,6 +689,51 @@ TEST_F(BesideTheRealOne, SetNetworkAnswersAsTheRealOne)
     }
     EXPECT_EQ(standIn({"set_network", "7", "psk", "\"correct horse\""}),
               real.cli({"set_network", "7", "psk", "\"correct horse\""}));
+}
+
+// A field is answered as it would be saved, without a line end; a key is
+// never shown; a field not set, an unknown field or network is FAIL; a
+// command without its two arguments is refused by wpa_cli itself.
+TEST_F(BesideTheRealOne, GetNetworkAnswersAsTheRealOne)
+{
+    const auto [realId, standInId] = both({"add_network"});
+    ASSERT_EQ(realId, "0\n");
+    ASSERT_EQ(standInId, realId);
+    const std::vector<std::vector<std::string>> queries = {
+        {"get_network", "0", "priority"},
+        {"get_network", "0", "ssid"},
+        {"get_network", "0", "psk"},
+        {"get_network", "0", "disabled"},
+        {"get_network", "0", "bogus"},
+        {"get_network", "1", "priority"},
+        {"get_network", "0"},
+        {"get_network", "0", "priority", "extra"},
+        {"get_net", "0", "priority"},
+    };
+    const auto compare = [&](const std::string& when) {
+        for (const std::vector<std::string>& query : queries) {
+            std::vector<std::string> realArgv{"wpa_cli", "-p", real.ctrlDir(), "-i", "wlan0"};
+            std::vector<std::string> standInArgv{kStandIn, "-i", "wlan0"};
+            realArgv.insert(realArgv.end(), query.begin(), query.end());
+            standInArgv.insert(standInArgv.end(), query.begin(), query.end());
+            const ::Run r = runProgram(realArgv);
+            const ::Run s = runProgram(standInArgv);
+            EXPECT_EQ(s.out, r.out) << when << ": " << query[0] << " " << query.back();
+            EXPECT_EQ(s.status, r.status) << when << ": " << query[0] << " " << query.back();
+        }
+    };
+    compare("new");
+    for (const std::vector<std::string>& set : {std::vector<std::string>{"ssid", "\"Ward 3\""},
+                                                {"psk", "\"correct horse\""},
+                                                {"priority", "7"}}) {
+        const auto [r, s] = both({"set_network", "0", set[0], set[1]});
+        ASSERT_EQ(r, "OK\n");
+        ASSERT_EQ(s, r);
+    }
+    compare("set");
+    both({"enable_network", "0"});
+    both({"set_network", "0", "ssid", "\"tab\there\""});
+    compare("enabled, an SSID with a control character");
 }
 
 // The lines of a configuration that save_config wrote: one "ssid psk" a
