@@ -353,6 +353,52 @@ TEST_F(StandInTest, JoinUndecidedAfterTheLastPollCountsAsJoined)
     EXPECT_EQ(savedSsids(), "Far Away,Ward 3");
 }
 
+// Access points that are not good ones: the states on the way to a join
+// decide nothing, wpa_supplicant's own refusal does. Each case polls fast
+// enough to see the state that must not decide it (the 100 ms of
+// DISCONNECTED between two access points); a loaded machine only slows the
+// polls, and fifteen of them undecided still count as a join.
+TEST_F(StandInTest, TheJoinWaitsForWpaSupplicantsOwnVerdict)
+{
+    const std::string rawKey = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789ABCDEF";
+    struct Case {
+        std::string networks;
+        const char* passphrase;
+        int pollMs;
+        WifiNetworkChanges::AddResult result;
+    };
+    const Case cases[] = {
+        // The right passphrase over a lossy link: 1.12 s of 4WAY_HANDSHAKE.
+        {"02:00:00:00:0a:01\t2437\t-45\t[WPA2-PSK-CCMP][ESS]\tWard 3\tcorrect horse\tslow\n",
+         "correct horse", kStandInPollMs, WifiNetworkChanges::AddResult::Joined},
+        // The strongest access point refuses the association; the next one
+        // of the same SSID takes it after a DISCONNECTED.
+        {"02:00:00:00:0a:01\t2437\t-40\t[WPA2-PSK-CCMP][ESS]\tWard 3\tcorrect horse\treject\n"
+         "02:00:00:00:0a:03\t2462\t-55\t[WPA2-PSK-CCMP][ESS]\tWard 3\tcorrect horse\n",
+         "correct horse", 40, WifiNetworkChanges::AddResult::Joined},
+        // A wrong passphrase refused at once: the polls see no handshake,
+        // only the network left aside.
+        {"02:00:00:00:0a:01\t2437\t-45\t[WPA2-PSK-CCMP][ESS]\tWard 3\tcorrect horse\tfast-fail\n",
+         "wrong horse", kStandInPollMs, WifiNetworkChanges::AddResult::JoinFailed},
+        // The raw key itself.
+        {"02:00:00:00:0a:01\t2437\t-45\t[WPA2-PSK-CCMP][ESS]\tWard 3\t" + rawKey + "\n",
+         rawKey.c_str(), kStandInPollMs, WifiNetworkChanges::AddResult::Joined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.networks);
+        board.writeSteering("networks", c.networks);
+        board.writeSteering("wpa_saved", "");
+        cmd.sendCommand("wpa_cli -i wlan0 reconfigure"); // nothing held, no failure counted
+        const bool joins = c.result == WifiNetworkChanges::AddResult::Joined;
+        EXPECT_EQ(WifiNetworkChanges(cmd, c.pollMs).add("Ward 3", c.passphrase), c.result);
+        if (joins) {
+            EXPECT_TRUE(waitForStatus("COMPLETED", "Ward 3"));
+        }
+        cmd.sendCommand("wpa_cli -i wlan0 reconfigure"); // what survives is what was saved
+        EXPECT_EQ(savedSsids(), joins ? "Ward 3" : "");
+    }
+}
+
 // A device on one network: wpa_supplicant keeps it until told to select
 // again, and goes back to it when the new one refuses the handshake.
 TEST_F(StandInTest, AConnectedDeviceJoinsOnlyWithTheRightPassphrase)
