@@ -1299,6 +1299,48 @@ TEST(WifiPage, JoinsSecuredAndOpenNetworksSwitchesAndDeletes)
     EXPECT_TRUE(waitForWifi("Lab 5G", "010"));
 }
 
+// On the open network, a wrong passphrase for another one: refused, the
+// device stays where it was, and the saved configuration is as it was (the
+// priorities the join gave included). The right passphrase straight after
+// joins: the refusal went with the removed entry.
+TEST(WifiPage, AWrongPassphraseLeavesTheDeviceAndTheSavedFileAsTheyWere)
+{
+    QString seen;
+    expectBox(&seen, "buttonRight");
+    tapNetwork("Clinic Guest");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    ASSERT_TRUE(waitForWifi("Clinic Guest", "101"));
+    ASSERT_TRUE(waitForWifi("Lab 5G", "010"));
+    const auto savedBytes = [] {
+        QFile f(rig::boardFile(QStringLiteral("/sim/wpa_saved")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    const QByteArray saved = savedBytes();
+
+    expectEntry("WifiPwdDlg", "editPassword", QStringLiteral("not-the-one"), "buttonConnect");
+    expectBox(&seen);
+    tapNetwork("Lab 5G");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_EQ(seen, "Wrong Password!");
+    EXPECT_EQ(savedBytes(), saved);
+    EXPECT_TRUE(waitForWifi("Clinic Guest", "101"));
+
+    expectEntry("WifiPwdDlg", "editPassword", QStringLiteral("lab-pass-77"), "buttonConnect");
+    tapNetwork("Lab 5G");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    EXPECT_TRUE(waitForWifi("Lab 5G", "111"));
+
+    // Left as the next test expects it: on Clinic-WiFi, Lab 5G not saved.
+    expectBox(&seen, "buttonRight");
+    tapNetwork("Clinic-WiFi");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    ASSERT_TRUE(waitForWifi("Clinic-WiFi", "111"));
+    expectBox(&seen, "buttonMiddle");
+    tapNetwork("Lab 5G");
+    ASSERT_TRUE(rig::allPopupsSeen());
+    ASSERT_TRUE(waitForWifi("Lab 5G", "010"));
+}
+
 TEST(WifiPage, ServiceCodeLeadsThroughTheVersionDialogToARestart)
 {
     // An unset code opens nothing, an empty passphrase included.
