@@ -8,6 +8,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 constexpr int kJoinPolls = 15;
 constexpr unsigned long kJoinPollMs = 1000;
@@ -15,6 +18,26 @@ constexpr unsigned long kJoinPollMs = 1000;
 QByteArray latin(const QString& s)
 {
     return s.toLatin1();
+}
+
+// How many networks listed before position `index` carry its SSID.
+int occurrenceAt(const std::vector<wpa::SavedNetwork>& nets, std::size_t index)
+{
+    return static_cast<int>(
+        std::count_if(nets.begin(), nets.begin() + static_cast<std::ptrdiff_t>(index),
+                      [&](const wpa::SavedNetwork& n) { return n.ssid == nets[index].ssid; }));
+}
+
+// The id of the network listed as the `occurrence`th with this SSID, or -1.
+int listedId(const QString& listAnswer, const QString& ssid, int occurrence)
+{
+    int seen = 0;
+    for (const wpa::SavedNetwork& n : wpa::parseSavedNetworks(listAnswer)) {
+        if (n.ssid == ssid && seen++ == occurrence) {
+            return n.id;
+        }
+    }
+    return -1;
 }
 } // namespace
 
@@ -89,6 +112,69 @@ void connectthread::discard(int id, const char* why) const
            why, id, latin(removed).constData(), latin(saved).constData());
 }
 
+connectthread::Before connectthread::before(const QString& listAnswer, int id) const
+{
+    wirelessutil* w = m_pOwner->m_pWireless;
+    Before was;
+    const std::vector<wpa::SavedNetwork> nets = wpa::parseSavedNetworks(listAnswer);
+    std::size_t own = nets.size();
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        Held held;
+        held.ssid = nets[i].ssid;
+        held.occurrence = occurrenceAt(nets, i);
+        if (nets[i].id == id) {
+            own = i;
+            continue;
+        }
+        held.priority = w->wireless_getpriority(nets[i].id).trimmed().toInt(&held.known);
+        if (!held.known) {
+            qDebug("connectthread ++ A no priority for network %d: it cannot be put back",
+                   nets[i].id);
+        }
+        was.networks.push_back(held);
+    }
+    Held entry;
+    if (own < nets.size()) {
+        entry.ssid = nets[own].ssid;
+        entry.occurrence = occurrenceAt(nets, own);
+    } else {
+        // Not listed: only its number is known.
+        entry.occurrence = -1;
+    }
+    was.networks.push_back(entry);
+    const wpa::Status status = wpa::parseStatus(w->wireless_getstatus());
+    if (status.state == QLatin1String("COMPLETED")) {
+        was.joinedSsid = status.ssid;
+    }
+    return was;
+}
+
+void connectthread::undo(int id, const Before& before) const
+{
+    wirelessutil* w = m_pOwner->m_pWireless;
+    const QString removed = wifitext::withoutLineEnds(w->wireless_removenetwork(id));
+    const QString list = w->wireless_listnetwork();
+    for (std::size_t i = 0; i + 1 < before.networks.size(); ++i) {
+        const Held& held = before.networks[i];
+        const int now = listedId(list, held.ssid, held.occurrence);
+        if (held.known && now >= 0) {
+            w->wireless_setpriority(now, held.priority);
+        }
+    }
+    const QString saved = wifitext::withoutLineEnds(w->wireless_saveconfig());
+    qDebug("connectthread ++ A join failed: removed %d [%s], priorities back, saved [%s]", id,
+           latin(removed).constData(), latin(saved).constData());
+    if (before.joinedSsid.isEmpty()) {
+        return;
+    }
+    // The refused network left aside, wpa_supplicant chose again by the
+    // select step's priorities; the ones put back do not move it.
+    const wpa::Status now = wpa::parseStatus(w->wireless_getstatus());
+    if (now.state != QLatin1String("COMPLETED") || now.ssid != before.joinedSsid) {
+        w->wireless_reassociate();
+    }
+}
+
 // The traces of the steps that the two joins share.
 struct connectthread::AddTraces {
     const char* found;
@@ -141,12 +227,18 @@ void connectthread::addSecured()
         discard(id, "setting failed");
         return;
     }
+    const Before was = before(w->wireless_listnetwork(), id);
     const QString selectAnswer = wifitext::withoutLineEnds(w->wireless_selectnetwork(id));
     qDebug("connectthread ++ A iSSIDIndex == -1 wireless_selectnetwork [%s]",
            latin(selectAnswer).constData());
+    // The select step saved and re-read the configuration: the entry may
+    // carry another number now.
+    const Held& own = was.networks.back();
+    const int renumbered = listedId(w->wireless_listnetwork(), own.ssid, own.occurrence);
+    const int joinId = renumbered >= 0 ? renumbered : id;
     if (!wpa::isOk(selectAnswer)) {
         qDebug("connectthread ++ A iSSIDIndex == -1 ==1== [%s]", latin(selectAnswer).constData());
-        discard(id, "select failed");
+        undo(joinId, was);
         return;
     }
     // COMPLETED counts only for this network: a device on another one stays
@@ -157,7 +249,7 @@ void connectthread::addSecured()
     for (int poll = 0; poll < kJoinPolls && verdict == wpa::JoinWatch::Verdict::Undecided; ++poll) {
         QThread::msleep(kJoinPollMs);
         const QString status = w->wireless_getstatus();
-        const bool leftAside = wpa::isTempDisabled(w->wireless_listnetwork(), id);
+        const bool leftAside = wpa::isTempDisabled(w->wireless_listnetwork(), joinId);
         verdict = watch.observe(wifitext::associationStatus(status).state,
                                 wpa::parseStatus(status).ssid, leftAside);
     }
@@ -166,7 +258,7 @@ void connectthread::addSecured()
     }
     if (verdict == wpa::JoinWatch::Verdict::Refused) {
         emit sendconnectstatus(QStringLiteral("4WAY_HANDSHAKE"));
-        discard(id, "join failed");
+        undo(joinId, was);
         return;
     }
     const QString saveAnswer = wifitext::withoutLineEnds(w->wireless_saveconfig());

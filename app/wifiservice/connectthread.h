@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <vector>
 
 class baseobject;
 
@@ -46,6 +47,25 @@ private:
     // Removes an entry this command added and could not join, and saves, so
     // that neither the running nor the saved configuration keeps it.
     void discard(int id, const char* why) const;
+    // What a join changes besides its own entry: the priorities of the
+    // networks listed before it, and the network the device was on. The
+    // select step re-reads the configuration, which numbers the networks
+    // anew, so each is named by its SSID and how many listed before it
+    // carry the same one.
+    struct Held {
+        QString ssid; // decoded
+        int occurrence = 0;
+        int priority = 0;
+        bool known = false; // wpa_supplicant gave the priority
+    };
+    struct Before {
+        std::vector<Held> networks; // the join's own entry last
+        QString joinedSsid;         // empty when on none
+    };
+    Before before(const QString& listAnswer, int id) const;
+    // A join that wpa_supplicant refused: the entry goes, the priorities are
+    // put back and saved, and the device goes back to its network.
+    void undo(int id, const Before& before) const;
 
     std::atomic<bool> m_bRunning{true};
     baseobject* m_pOwner;

@@ -19,7 +19,8 @@ wirelessutil::wirelessutil(QObject* parent)
       m_strRemoveNetwork("wpa_cli -i wlan0 remove_network"),
       m_strSaveConfig("wpa_cli -i wlan0 save_config"),
       m_strReconfigure("wpa_cli -i wlan0 reconfigure"), m_strStatus("wpa_cli -i wlan0 status"),
-      m_strDhcp("udhcpc -i wlan0")
+      m_strDhcp("udhcpc -i wlan0"), m_strGetNetwork("wpa_cli -i wlan0 get_network"),
+      m_strReassociate("wpa_cli -i wlan0 reassociate")
 {
 }
 
@@ -35,7 +36,7 @@ QString wirelessutil::wireless_scanresult() const
 
 QString wirelessutil::wireless_listnetwork() const
 {
-    return runWrapped("wireless_listnetwork", m_strListNetwork, {}, kReadLimit,
+    return runWrapped("wireless_listnetwork", m_strListNetwork, {}, kListNetworkReadLimit,
                       "wireless_listnetwork result is \n%s\n");
 }
 
@@ -131,6 +132,18 @@ QString wirelessutil::wireless_getstatus() const
 QString wirelessutil::wireless_udhcpnetwork() const
 {
     return runWrapped("wireless_udhcpnetwork", m_strDhcp, {}, kReadLimit, nullptr);
+}
+
+QString wirelessutil::wireless_getpriority(int id) const
+{
+    return runWrapped("wireless_getpriority", m_strGetNetwork, {QByteArray::number(id), "priority"},
+                      kReadLimit, nullptr);
+}
+
+QString wirelessutil::wireless_reassociate() const
+{
+    return runWrapped("wireless_reassociate", m_strReassociate, {}, kReadLimit,
+                      "wireless_reassociate result is \n%s\n");
 }
 
 QString wirelessutil::wireless_selectnetwork(int id) const

@@ -34,6 +34,10 @@ public:
     QString wireless_reconfigure() const;
     QString wireless_getstatus() const;
     QString wireless_udhcpnetwork() const;
+    // The network's priority as wpa_supplicant holds it ("FAIL" when none).
+    QString wireless_getpriority(int id) const;
+    // Makes wpa_supplicant choose a network again, the one it is on included.
+    QString wireless_reassociate() const;
     // Gives the network priority 10 and every other saved one priority 1,
     // enables them all, saves the configuration and makes wpa_supplicant
     // re-read it. Answers the reconfigure step's answer.
@@ -41,6 +45,9 @@ public:
 
     static constexpr std::size_t kReadLimit = 512;
     static constexpr std::size_t kScanResultReadLimit = 4096;
+    // wpa_cli answers at most this much: the saved networks are read whole,
+    // so that the last one (a join's new entry) and its flags are never cut.
+    static constexpr std::size_t kListNetworkReadLimit = 4096;
 
 private:
     const QByteArray m_strScan;
@@ -58,4 +65,6 @@ private:
     const QByteArray m_strReconfigure;
     const QByteArray m_strStatus;
     const QByteArray m_strDhcp;
+    const QByteArray m_strGetNetwork;
+    const QByteArray m_strReassociate;
 };

@@ -62,12 +62,18 @@ with open(path('lock'), 'w') as lock:
         n = find(int(words[1]))
         if n:
             st['running'].remove(n); out = 'OK\n'
-    elif verb in ('enable_network', 'disable_network'):
+    elif verb == 'get_network' and len(words) == 3:
+        n = find(int(words[1]))
+        # As wpa_cli prints it: without a line end.
+        out = str(n.get(words[2], 0)) if n and words[2] == 'priority' else 'FAIL\n'
+    elif verb in ('enable_network', 'disable_network', 'reassociate'):
         out = 'OK\n'
     elif verb == 'save_config':
         st['saved'] = json.loads(json.dumps(st['running'])); out = 'OK\n'
     elif verb == 'reconfigure':
-        st['running'] = json.loads(json.dumps(st['saved'])); out = 'OK\n'
+        # The file read again numbers its networks anew, in its order.
+        st['running'] = [dict(n, id=i) for i, n in enumerate(json.loads(json.dumps(st['saved'])))]
+        st['next'] = len(st['running']); out = 'OK\n'
     elif verb == 'status':
         polls = st.get('polls') or []
         state, ssid = (polls.pop(0) if len(polls) > 1 else polls[0]) if polls else (st['join'], 'lab')
@@ -112,7 +118,11 @@ QJsonArray networkArray(const QStringList& rows)
     QJsonArray arr;
     for (const QString& r : rows) {
         const QStringList parts = r.split('\t');
-        arr.append(QJsonObject{{"id", parts.at(0).toInt()}, {"ssid", parts.at(1)}});
+        QJsonObject n{{"id", parts.at(0).toInt()}, {"ssid", parts.at(1)}};
+        if (parts.size() > 2) {
+            n["priority"] = parts.at(2);
+        }
+        arr.append(n);
     }
     return arr;
 }
@@ -217,6 +227,16 @@ QStringList FakeBoard::runningSsids() const
 QStringList FakeBoard::savedSsids() const
 {
     return ssidsOf(readState(m_dir).value("saved").toArray());
+}
+
+QStringList FakeBoard::savedPriorities() const
+{
+    QStringList out;
+    for (const auto& v : readState(m_dir).value("saved").toArray()) {
+        const QJsonObject n = v.toObject();
+        out << n.value("ssid").toString() + "=" + n.value("priority").toString("0");
+    }
+    return out;
 }
 
 QList<QStringList> FakeBoard::wpaCalls() const

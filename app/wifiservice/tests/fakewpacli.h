@@ -20,7 +20,8 @@ public:
 
     const QString& dir() const { return m_dir; }
 
-    // Networks as wpa_supplicant holds them, "id\tssid" each; both lists.
+    // Networks as wpa_supplicant holds them, "id\tssid" or
+    // "id\tssid\tpriority" each; both lists.
     void setNetworks(const QStringList& running, const QStringList& saved);
     // What status reports as wpa_state.
     void setJoinState(const QString& state);
@@ -34,6 +35,8 @@ public:
 
     QStringList runningSsids() const;
     QStringList savedSsids() const;
+    // "ssid=priority" for each saved network, in order.
+    QStringList savedPriorities() const;
 
     // Every wpa_cli argument list so far (after "-i wlan0"), in order.
     QList<QStringList> wpaCalls() const;

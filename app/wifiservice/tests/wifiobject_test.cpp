@@ -160,6 +160,29 @@ TEST_F(Service, ASecuredJoinThroughTheHandshakeIsKept)
     EXPECT_EQ(board.wpaCalls({"remove_network"}).size(), 0);
 }
 
+// Many saved networks, one removed since the configuration was last read:
+// the select step's re-read numbers them anew, and the list is longer than
+// a short read. The refusal is still seen on the join's own entry, which
+// goes, and every other network gets its priority back.
+TEST_F(Service, ARefusedJoinAmongManyRenumberedNetworksPutsThePrioritiesBack)
+{
+    QStringList held;
+    for (int i = 0; i < 24; ++i) {
+        if (i != 1) {
+            held
+                << QString("%1\tclinic network %2\t%3").arg(i).arg(i, 2, 10, QChar('0')).arg(i % 3);
+        }
+    }
+    board.setNetworks(held, held);
+    const std::string before = board.savedPriorities().join(' ').toStdString();
+    board.setRefused({"lab net"});
+    auto c = commandClient();
+    runCommand(*c, "A|lab net|hunter2hunter2");
+    EXPECT_EQ(c->received(), "4WAY_HANDSHAKE");
+    EXPECT_EQ(board.savedPriorities().join(' ').toStdString(), before);
+    EXPECT_FALSE(board.runningSsids().contains("lab net"));
+}
+
 // A router's key as 64 hexadecimal digits reaches wpa_supplicant unquoted.
 TEST_F(Service, ARawKeyJoins)
 {

@@ -53,8 +53,8 @@ TEST_F(Wrappers, AnswersAreCutAtTheirReadLimit)
         int expected;
         bool scan;
     } cases[] = {
-        {"FAKE_SCAN_BYTES", 5000, 4096, true}, {"FAKE_SCAN_BYTES", 4096, 4096, true},
-        {"FAKE_LIST_BYTES", 600, 512, false},  {"FAKE_LIST_BYTES", 512, 512, false},
+        {"FAKE_SCAN_BYTES", 5000, 4096, true},  {"FAKE_SCAN_BYTES", 4096, 4096, true},
+        {"FAKE_LIST_BYTES", 5000, 4096, false}, {"FAKE_LIST_BYTES", 600, 600, false},
         {"FAKE_LIST_BYTES", 3, 3, false},
     };
     for (const Case& c : cases) {
