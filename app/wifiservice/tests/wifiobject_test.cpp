@@ -135,13 +135,19 @@ TEST_F(Service, AFailedSecuredJoinIsReportedToTheStoredClientAndForgotten)
 // network being joined counts.
 TEST_F(Service, ASecuredJoinThatEndsOnAnotherNetworkIsRefused)
 {
-    board.setJoinPolls(
-        {{"COMPLETED", "home"}, {"COMPLETED", "home"}, {"SCANNING", ""}, {"COMPLETED", "home"}});
+    // Before the join, three polls, and after the refusal: wpa_supplicant
+    // chose again and went to a third network, so it is made to choose anew.
+    board.setJoinPolls({{"COMPLETED", "home"},
+                        {"COMPLETED", "home"},
+                        {"SCANNING", ""},
+                        {"COMPLETED", "home"},
+                        {"COMPLETED", "guest"}});
     auto c = commandClient();
     runCommand(*c, "A|lab net|hunter2hunter2");
     ASSERT_TRUE(waitFor([&] { return c->received() == "4WAY_HANDSHAKE"; }));
     EXPECT_TRUE(board.runningSsids().isEmpty());
     EXPECT_TRUE(board.savedSsids().isEmpty());
+    EXPECT_EQ(board.wpaCalls({"reassociate"}).size(), 1);
 }
 
 // Every secured join passes through the handshake, and one join may pass
