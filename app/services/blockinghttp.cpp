@@ -113,6 +113,7 @@ public:
             out.finished = true;
             out.errorCode = m_watch.errorCode();
         } else if (result.failure == F::TimedOut) {
+            qDebug("HTTP request timed out: %s", result.error.constData());
             out.timedOut = true;
         } else if (result.failure == F::None && m_watch.finalHead()) {
             out.finished = true;

@@ -179,6 +179,16 @@ CURLcode configure(CURL* curl, const HttpTransfer& t, Exchange& x, curl_slist* h
     set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
     set(CURLOPT_HTTP_TRANSFER_DECODING, 1L); // chunked framing only
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(t.timeoutMs));
+    // The time-out covers the name lookup, which runs on a resolver thread
+    // of libcurl's. When the lookup outlasts it, libcurl would still wait for
+    // that thread on cleanup, as long as the system's resolver keeps asking,
+    // with the calling thread blocked all along. Quick exit returns at the
+    // time-out and leaves the thread to finish the lookup alone: it frees
+    // its own few hundred bytes when the resolver gives up and touches
+    // nothing of the program's. libcurl stays loaded meanwhile, as the
+    // program never unloads the HTTP module; each request leaves at most one
+    // such thread, for no longer than the resolver's own time-outs.
+    set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_BUFFERSIZE, kReadBufferBytes);
     set(CURLOPT_HTTPHEADER, headers);

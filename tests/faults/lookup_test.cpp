@@ -1,23 +1,28 @@
-// A name lookup that never gets an answer. The mail host is given by name,
-// and the only name server, a UDP socket on this process's own loopback,
-// reads every query and answers none. The process runs in mount and network
-// namespaces of its own: a resolv.conf that names that server is mounted
-// over /etc/resolv.conf, and no query leaves the namespace. The resolver is
-// told to wait far longer than a mail attempt's connect time-out, so that an
-// attempt that waits for the lookup to give up is seen. Where namespaces are
-// not allowed the test is skipped and says why.
+// A name lookup that never gets an answer. The mail, analysis and update
+// hosts are given by name, and the only name server, a UDP socket on this
+// process's own loopback, reads every query and answers none. The process
+// runs in mount and network namespaces of its own: a resolv.conf that names
+// that server is mounted over /etc/resolv.conf, and no query leaves the
+// namespace. The resolver is told to wait far longer than a mail attempt's
+// connect time-out or an HTTP request's time-out, so that an attempt that
+// waits for the lookup to give up is seen. Where namespaces are not allowed
+// the test is skipped and says why.
 #include "mountns.h"
 #include "rawpeer.h"
 #include "standin.h"
 
 #include "core/gdata.h"
 #include "platform/mail/smtpclient.h"
+#include "services/blockinghttp.h"
+#include "services/firmwareupdate.h"
 #include "services/mailjob.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,9 +42,12 @@ using namespace testing_support;
 namespace {
 
 const char* const kMailHost = "mail.clinic.test";
+const char* const kAnalysisHost = "analysis.clinic.test";
+const char* const kUpdateHost = "update.clinic.test";
 // How long the system's resolver waits for the name server: four times the
-// connect time-out.
+// mail's connect time-out, nearly seven times an HTTP request's.
 constexpr int kResolverSeconds = 20;
+constexpr int kHttpTimeoutMs = 3000;
 
 std::string g_noNamespaces; // why the namespaces cannot be had, "" when they are
 
@@ -91,15 +99,27 @@ protected:
         m_server = std::make_unique<UdpPeer>(QByteArray(), 53);
         ASSERT_EQ(m_server->port(), 53) << "the name server cannot listen on port 53";
         writeDeployIni(QStringLiteral("[mail]\nhost=%1\nssl_port=465\nplain_port=587\n"
-                                      "address=screener@clinic.test\npassword=pw\n")
-                           .arg(QLatin1String(kMailHost))
+                                      "address=screener@clinic.test\npassword=pw\n"
+                                      "[analysis]\nus=%2\nport=15000\n[update]\nhost=%3\n")
+                           .arg(QLatin1String(kMailHost), QLatin1String(kAnalysisHost),
+                                QLatin1String(kUpdateHost))
                            .toUtf8());
     }
+    void TearDown() override { BlockingHttp::setTimeoutOverrideForTests(0); }
     // An attempt may take its connect time-out and a margin for a loaded
     // machine, well short of what waiting for the resolver takes.
     static qint64 boundMs(int attempts)
     {
         return attempts * SmtpSession().connectTimeoutMs * 3 / 2;
+    }
+    // The lookups left behind end when the resolver gives up on them.
+    static void expectThreadsBackTo(int before)
+    {
+        QDeadlineTimer deadline(kResolverSeconds * 3 * 1000);
+        while (threads() > before && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(threads(), before);
     }
     // The name server, in the namespace: reads each query and drops it.
     std::unique_ptr<UdpPeer> m_server;
@@ -133,12 +153,51 @@ TEST_F(ALookupThatHangs, EndsEachMailAttemptAtTheConnectTimeOut)
     EXPECT_EQ(QString::fromLocal8Bit(mailer.readAllStandardOutput()), kMailConnectFailed);
     EXPECT_EQ(mailer.exitCode(), 1);
 
-    // The lookups left behind end when the resolver gives up on them.
-    QDeadlineTimer deadline(kResolverSeconds * 3 * 1000);
-    while (threads() > before && !deadline.hasExpired()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    expectThreadsBackTo(before);
+}
+
+TEST_F(ALookupThatHangs, EndsEachHttpRequestAtItsTimeOut)
+{
+    // A request may take its time-out and a margin for a loaded machine,
+    // well short of what waiting for the resolver takes.
+    constexpr qint64 kBoundMs = kHttpTimeoutMs * 3 / 2;
+    BlockingHttp::setTimeoutOverrideForTests(kHttpTimeoutMs);
+    writeBoardFile(QStringLiteral("/tmp/pupil_video.avi"), QByteArray(4096, 'v'));
+    const int before = threads();
+    {
+        GData data;
+        {
+            // The version check as the device thread runs it.
+            TraceCapture traces;
+            VersionCheckResult result = VersionCheckResult::NoNewVersion;
+            QElapsedTimer clock;
+            clock.start();
+            const std::unique_ptr<QThread> device(
+                QThread::create([&] { result = data.versionCheck(); }));
+            device->start();
+            ASSERT_TRUE(device->wait(kResolverSeconds * 3 * 1000));
+            EXPECT_LT(clock.elapsed(), kBoundMs);
+            EXPECT_EQ(result, VersionCheckResult::Failed);
+            EXPECT_TRUE(
+                traces.contains(QStringLiteral("HTTP request timed out: Resolving timed out")))
+                << traces.all().toStdString();
+        }
+        {
+            // The upload, as the busy dialog runs it on the GUI thread.
+            TraceCapture traces;
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(data.uploadAVIFile(), 0);
+            EXPECT_LT(clock.elapsed(), kBoundMs);
+            EXPECT_EQ(data.m_strPhotoResult, "No Response");
+            const QString t = traces.all();
+            EXPECT_TRUE(t.contains(QStringLiteral("HTTP request timed out: Resolving timed out")))
+                << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("[R] F"))) << t.toStdString();
+        }
     }
-    EXPECT_EQ(threads(), before);
+    EXPECT_GE(m_server->datagrams(), 2) << "the lookups did not reach the silent server";
+    expectThreadsBackTo(before);
 }
 
 } // namespace
@@ -154,6 +213,8 @@ int main(int argc, char** argv)
     if (g_noNamespaces.empty()) {
         g_noNamespaces = pointLookupsAtLoopback();
     }
+    // The HTTP requests wait in a local event loop, as in the program.
+    const QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
