@@ -2,28 +2,15 @@
 // loaded fails that request and is tried again on the next one.
 #include "platform/http/httptransport.h"
 
-#include <dlfcn.h>
-
-#include <mutex>
+#include "platform/moduleentry.h"
 
 HttpPerformFunction httpTransport(QByteArray* error)
 {
-    static std::mutex lock;
-    static HttpPerformFunction perform = nullptr;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (perform != nullptr) {
-        return perform;
+    static ModuleEntry entry(kHttpModule, kHttpModuleEntry);
+    std::string reason;
+    void* const address = entry.address(&reason);
+    if (address == nullptr) {
+        *error = QByteArray("HTTP module: ") + reason.c_str();
     }
-    // Kept loaded for the rest of the process: libcurl's global state
-    // outlives each request.
-    void* module = ::dlopen(kHttpModule, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        *error = QByteArray("HTTP module: ") + ::dlerror();
-        return nullptr;
-    }
-    perform = reinterpret_cast<HttpPerformFunction>(::dlsym(module, kHttpModuleEntry));
-    if (perform == nullptr) {
-        *error = QByteArray("HTTP module: no ") + kHttpModuleEntry;
-    }
-    return perform;
+    return reinterpret_cast<HttpPerformFunction>(address);
 }

@@ -3,28 +3,15 @@
 // next one.
 #include "platform/mail/smtptransport.h"
 
-#include <dlfcn.h>
-
-#include <mutex>
+#include "platform/moduleentry.h"
 
 SmtpSendFunction smtpTransport(QString* error)
 {
-    static std::mutex lock;
-    static SmtpSendFunction send = nullptr;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (send != nullptr) {
-        return send;
+    static ModuleEntry entry(kSmtpModule, kSmtpModuleEntry);
+    std::string reason;
+    void* const address = entry.address(&reason);
+    if (address == nullptr) {
+        *error = QStringLiteral("mail module: %1").arg(QString::fromLocal8Bit(reason.c_str()));
     }
-    // Kept loaded for the rest of the process: libcurl's global state
-    // outlives each mail.
-    void* module = ::dlopen(kSmtpModule, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        *error = QStringLiteral("mail module: %1").arg(QString::fromLocal8Bit(::dlerror()));
-        return nullptr;
-    }
-    send = reinterpret_cast<SmtpSendFunction>(::dlsym(module, kSmtpModuleEntry));
-    if (send == nullptr) {
-        *error = QStringLiteral("mail module: no %1").arg(QString::fromLatin1(kSmtpModuleEntry));
-    }
-    return send;
+    return reinterpret_cast<SmtpSendFunction>(address);
 }
