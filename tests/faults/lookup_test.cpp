@@ -17,7 +17,6 @@
 #include "services/firmwareupdate.h"
 #include "services/mailjob.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -166,6 +165,7 @@ TEST_F(ALookupThatHangs, EndsEachHttpRequestAtItsTimeOut)
     const int before = threads();
     {
         GData data;
+        data.InitCommonAndConfig();
         {
             // The version check as the device thread runs it.
             TraceCapture traces;
@@ -213,8 +213,6 @@ int main(int argc, char** argv)
     if (g_noNamespaces.empty()) {
         g_noNamespaces = pointLookupsAtLoopback();
     }
-    // The HTTP requests wait in a local event loop, as in the program.
-    const QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
