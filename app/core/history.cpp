@@ -27,7 +27,7 @@ QString appDirOf(const CamCfg* cfg)
 
 // The device's local time is UTC plus its time-zone setting, whatever time
 // zone the process itself was started in: the fields of the result are that
-// local time (its time spec is UTC, so nothing converts it once more).
+// local time (it is marked as UTC, so nothing converts it once more).
 QDateTime GData::getLocalTime()
 {
     return shiftByTimeZone(QDateTime::currentDateTimeUtc(), m_strTimeZone);
